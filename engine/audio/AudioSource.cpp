@@ -26,7 +26,9 @@ const ComponentRegistration<AudioSource> reg("AudioSource", [](auto& t) {
         .op("stop", &AudioSource::stop);
 });
 
-AudioSystem& audio() { return Engine::current().audio(); }
+AudioSystem& audio() {
+    return Engine::current().audio();
+}
 
 } // namespace
 
@@ -93,7 +95,9 @@ void AudioSource::stop() {
     shot_count_ = 0;
 }
 
-bool AudioSource::is_playing() const { return !paused_ && (state_ != State::stopped || shot_count_ > 0); }
+bool AudioSource::is_playing() const {
+    return !paused_ && (state_ != State::stopped || shot_count_ > 0);
+}
 
 float AudioSource::clip_length() const {
     if (clip.path.empty() || !Engine::exists()) return 0.f;
@@ -110,7 +114,9 @@ void AudioSource::on_enable() {
     if (play_on_awake && !clip.path.empty()) begin_clip();
 }
 
-void AudioSource::on_disable() { stop(); }
+void AudioSource::on_disable() {
+    stop();
+}
 
 bool AudioSource::advance(double clock_before, double clock_after) {
     if (paused_) return false; // unpause puts it back on the device's list

@@ -32,9 +32,9 @@ public:
     // Plays `clip` from its start. Nothing happens without a clip or while the source is
     // not active and enabled.
     void play();
-    void pause();   // holds the position (and any one-shots) until unpause
+    void pause(); // holds the position (and any one-shots) until unpause
     void unpause();
-    void stop();    // also silences one-shots; the position returns to 0
+    void stop(); // also silences one-shots; the position returns to 0
     // Sounds `shot` once at `volume_scale` × volume, over whatever is playing.
     void play_one_shot(const AssetRef& shot, float volume_scale = 1.f);
     // Starts `clip` from its start when the audio clock reaches `audio_time`.

@@ -8,12 +8,18 @@
 
 namespace eng {
 
-AudioSystem::AudioSystem() { active_.reserve(64); }
+AudioSystem::AudioSystem() {
+    active_.reserve(64);
+}
 AudioSystem::~AudioSystem() = default;
 
-void AudioSystem::set_listener_volume(float volume) { listener_volume_ = std::clamp(volume, 0.f, 1.f); }
+void AudioSystem::set_listener_volume(float volume) {
+    listener_volume_ = std::clamp(volume, 0.f, 1.f);
+}
 
-const AudioClip* AudioSystem::clip(const AssetRef& asset) { return clip(std::string_view(asset.path)); }
+const AudioClip* AudioSystem::clip(const AssetRef& asset) {
+    return clip(std::string_view(asset.path));
+}
 
 const AudioClip* AudioSystem::clip(std::string_view path) {
     if (path.empty()) return nullptr;

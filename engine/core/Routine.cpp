@@ -143,7 +143,7 @@ RoutineHandle RoutineScheduler::start(Component& owner, Name name, Routine routi
     if (!h) return {};
     h.promise().owner = &owner;
     uint32_t id = next_id_++;
-    entries_.push_back({h, &owner, name, id});
+    entries_.push_back({h, &owner, name, id, false, Wait{}});
     ++owner.routine_count_;
     ++live_;
     // Like any routine start, the body runs at once up to its first wait.
@@ -193,9 +193,8 @@ void RoutineScheduler::finish(size_t index) {
         e.h = {};
     }
     for (auto& other : entries_)
-        if (!other.stopped && other.h && other.h.promise().wait.kind == Wait::Kind::Routine &&
-            other.h.promise().wait.routine == id)
-            other.h.promise().wait.kind = Wait::Kind::Ready;
+        if (!other.stopped && other.wait.kind == Wait::Kind::Routine && other.wait.routine == id)
+            other.wait.kind = Wait::Kind::Ready;
 }
 
 void RoutineScheduler::run(size_t index) {
@@ -217,14 +216,14 @@ void RoutineScheduler::run(size_t index) {
             }
         } else if (h.done()) {
             finish(i);
+        } else {
+            e.wait = h.promise().wait;
         }
         break;
     }
 }
 
-bool RoutineScheduler::due(const Entry& e, Phase phase) const {
-    const Wait& w = e.h.promise().wait;
-    const Time& t = eng::time();
+bool RoutineScheduler::due(const Wait& w, Phase phase, const Time& t) {
     switch (w.kind) {
     case Wait::Kind::Ready: return true;
     case Wait::Kind::Seconds: return phase == Phase::Frame && t.frame_count > w.frame && t.now >= w.until;
@@ -238,11 +237,12 @@ bool RoutineScheduler::due(const Entry& e, Phase phase) const {
 }
 
 void RoutineScheduler::resume(Phase phase) {
+    const Time& t = eng::time();
     size_t n = entries_.size();
     for (size_t i = 0; i < n && i < entries_.size(); ++i) {
         Entry& e = entries_[i];
         if (e.stopped || !e.h) continue;
-        if (due(e, phase)) run(i);
+        if (due(e.wait, phase, t)) run(i);
     }
     if (dirty_ && running_ == 0) compact();
 }

@@ -16,6 +16,7 @@
 namespace eng {
 
 class Component;
+struct Time;
 
 struct Wait {
     enum class Kind : uint8_t { Ready, Seconds, Realtime, NextFrame, FixedStep, EndOfFrame, Routine };
@@ -121,8 +122,9 @@ private:
         Name name;
         uint32_t id;
         bool stopped = false;
+        Wait wait; // copy of the promise's wait, so the scan never touches coroutine frames
     };
-    bool due(const Entry& e, Phase phase) const;
+    static bool due(const Wait& w, Phase phase, const Time& t);
     void run(size_t index);
     void finish(size_t index);
     void compact();

@@ -31,8 +31,12 @@ Input::Axis& Input::axis_entry(std::string_view text, const AxisSettings* settin
     return a;
 }
 
-void Input::define_button(std::string_view name) { button_slot(name); }
-void Input::define_axis(std::string_view name, AxisSettings settings) { axis_entry(name, &settings); }
+void Input::define_button(std::string_view name) {
+    button_slot(name);
+}
+void Input::define_axis(std::string_view name, AxisSettings settings) {
+    axis_entry(name, &settings);
+}
 
 bool Input::defines(std::string_view text) const {
     Name name = Name::find(text);
@@ -59,13 +63,17 @@ void Input::add_source(InputSource& source) {
     if (std::find(sources_.begin(), sources_.end(), &source) == sources_.end()) sources_.push_back(&source);
 }
 
-void Input::remove_source(InputSource& source) { std::erase(sources_, &source); }
+void Input::remove_source(InputSource& source) {
+    std::erase(sources_, &source);
+}
 
 void Input::begin_frame(float dt) {
-    for (InputSource* s : sources_) s->poll(*this);
+    for (InputSource* s : sources_)
+        s->poll(*this);
 
     // Last frame's edges end; what happened since becomes this frame's.
-    for (uint32_t i : edged_) buttons_[i].pressed = buttons_[i].released = false;
+    for (uint32_t i : edged_)
+        buttons_[i].pressed = buttons_[i].released = false;
     edged_.clear();
     for (uint32_t i : changed_) {
         Button& b = buttons_[i];
@@ -98,8 +106,10 @@ void Input::begin_frame(float dt) {
 }
 
 void Input::reset() {
-    for (Button& b : buttons_) b = Button{};
-    for (Axis& a : axes_) a.raw = a.value = 0.f;
+    for (Button& b : buttons_)
+        b = Button{};
+    for (Axis& a : axes_)
+        a.raw = a.value = 0.f;
     changed_.clear();
     edged_.clear();
 }

@@ -88,8 +88,8 @@ public:
 private:
     struct Button {
         bool held = false;
-        bool pressed = false;  // this frame
-        bool released = false; // this frame
+        bool pressed = false;   // this frame
+        bool released = false;  // this frame
         bool went_down = false; // since the last begin_frame
         bool went_up = false;
         bool queued = false; // on changed_

@@ -26,10 +26,10 @@ private:
 
 class Camera : public Component {
 public:
-    float near_clip = 0.3f;    // metres
-    float far_clip = 1000.f;   // metres
-    int culling_mask = -1;     // bit n draws layer n; -1 draws every layer
-    float depth = 0.f;         // cameras draw in increasing depth order
+    float near_clip = 0.3f;  // metres
+    float far_clip = 1000.f; // metres
+    int culling_mask = -1;   // bit n draws layer n; -1 draws every layer
+    float depth = 0.f;       // cameras draw in increasing depth order
 
     float field_of_view() const { return fov_.get(); }
     void set_field_of_view(float degrees) { fov_.set(degrees); }
@@ -62,7 +62,8 @@ struct eng::Reflect<eng::FieldOfView> {
         d.get = [](const void* at) { return Value(static_cast<const FieldOfView*>(at)->get()); };
         d.set = [](void* at, const Value& v, std::string& err) {
             float f;
-            if (!v.to_float(f) || v.is<bool>()) return err = "expected a number, got " + std::string(v.kind_name()), false;
+            if (!v.to_float(f) || v.is<bool>())
+                return err = "expected a number, got " + std::string(v.kind_name()), false;
             static_cast<FieldOfView*>(at)->set(f);
             return true;
         };

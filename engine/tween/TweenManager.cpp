@@ -14,11 +14,16 @@ namespace eng {
 float ease(Ease e, float t) {
     t = std::clamp(t, 0.f, 1.f);
     switch (e) {
-    case Ease::linear: return t;
-    case Ease::in_quad: return t * t;
-    case Ease::out_quad: return t * (2.f - t);
-    case Ease::in_out_quad: return t < 0.5f ? 2.f * t * t : 1.f - 2.f * (1.f - t) * (1.f - t);
-    case Ease::in_cubic: return t * t * t;
+    case Ease::linear:
+        return t;
+    case Ease::in_quad:
+        return t * t;
+    case Ease::out_quad:
+        return t * (2.f - t);
+    case Ease::in_out_quad:
+        return t < 0.5f ? 2.f * t * t : 1.f - 2.f * (1.f - t) * (1.f - t);
+    case Ease::in_cubic:
+        return t * t * t;
     case Ease::out_cubic: {
         float q = 1.f - t;
         return 1.f - q * q * q;
@@ -28,8 +33,10 @@ float ease(Ease e, float t) {
         float q = 2.f * (1.f - t);
         return 1.f - q * q * q / 2.f;
     }
-    case Ease::out_expo: return t >= 1.f ? 1.f : 1.f - std::pow(2.f, -10.f * t);
-    case Ease::in_out_sine: return 0.5f * (1.f - std::cos(std::numbers::pi_v<float> * t));
+    case Ease::out_expo:
+        return t >= 1.f ? 1.f : 1.f - std::pow(2.f, -10.f * t);
+    case Ease::in_out_sine:
+        return 0.5f * (1.f - std::cos(std::numbers::pi_v<float> * t));
     }
     return t;
 }
@@ -54,8 +61,9 @@ TweenManager::TweenManager() {
 
 TweenManager::~TweenManager() = default;
 
-uint32_t TweenManager::value(Component& owner, float from, float to, float duration, std::string_view on_update_op,
-                             std::string_view on_complete_op, bool real_time, Ease easing) {
+uint32_t TweenManager::value(Component& owner, float from, float to, float duration,
+                             std::string_view on_update_op, std::string_view on_complete_op, bool real_time,
+                             Ease easing) {
     Tween t;
     t.owner = Ref<Component>(&owner);
     t.object = &owner.object();
@@ -70,8 +78,8 @@ uint32_t TweenManager::value(Component& owner, float from, float to, float durat
 }
 
 uint32_t TweenManager::value(Component& owner, float from, float to, float duration,
-                             std::function<void(float)> on_update, std::function<void()> on_complete, bool real_time,
-                             Ease easing) {
+                             std::function<void(float)> on_update, std::function<void()> on_complete,
+                             bool real_time, Ease easing) {
     Tween t;
     t.owner = Ref<Component>(&owner);
     t.object = &owner.object();
@@ -100,7 +108,9 @@ TweenManager::Tween* TweenManager::find(uint32_t id) {
     return nullptr;
 }
 
-const TweenManager::Tween* TweenManager::find(uint32_t id) const { return const_cast<TweenManager*>(this)->find(id); }
+const TweenManager::Tween* TweenManager::find(uint32_t id) const {
+    return const_cast<TweenManager*>(this)->find(id);
+}
 
 void TweenManager::stop(uint32_t id) {
     if (Tween* t = find(id)) t->dead = true;
@@ -127,7 +137,8 @@ size_t TweenManager::count() const {
 
 void TweenManager::clear() {
     if (updating_) {
-        for (auto& t : tweens_) t.dead = true;
+        for (auto& t : tweens_)
+            t.dead = true;
         added_.clear();
         return;
     }
@@ -137,7 +148,12 @@ void TweenManager::clear() {
 
 bool TweenManager::owner_gone(const Tween& t) const {
     Component* c = t.owner.get();
-    return !c || c->destroyed() || c->object().destroying();
+    if (!c || c->destroyed()) return true;
+    // An object asked to be destroyed, or one below it, is gone for its tweens at once,
+    // though its removal waits for the end of the frame.
+    for (const SceneObject* o = &c->object(); o; o = o->parent())
+        if (o->destroying()) return true;
+    return false;
 }
 
 void TweenManager::update(float delta, float unscaled_delta) {

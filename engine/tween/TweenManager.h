@@ -21,7 +21,17 @@ class Component;
 class SceneObject;
 struct OpInfo;
 
-enum class Ease { linear, in_quad, out_quad, in_out_quad, in_cubic, out_cubic, in_out_cubic, out_expo, in_out_sine };
+enum class Ease {
+    linear,
+    in_quad,
+    out_quad,
+    in_out_quad,
+    in_cubic,
+    out_cubic,
+    in_out_cubic,
+    out_expo,
+    in_out_sine
+};
 
 // The eased fraction for a linear fraction `t` in 0..1.
 float ease(Ease e, float t);
@@ -39,8 +49,9 @@ public:
     // tween's id (never 0).
     uint32_t value(Component& owner, float from, float to, float duration, std::string_view on_update_op,
                    std::string_view on_complete_op, bool real_time = false, Ease easing = Ease::linear);
-    uint32_t value(Component& owner, float from, float to, float duration, std::function<void(float)> on_update,
-                   std::function<void()> on_complete = {}, bool real_time = false, Ease easing = Ease::linear);
+    uint32_t value(Component& owner, float from, float to, float duration,
+                   std::function<void(float)> on_update, std::function<void()> on_complete = {},
+                   bool real_time = false, Ease easing = Ease::linear);
 
     // Stops every tween owned by a component of `obj`; none of them calls back again.
     void stop_all(SceneObject& obj);

@@ -34,13 +34,18 @@ float on_screen_fraction(float p) {
 }
 
 void panels_below(SceneObject& obj, std::vector<AnimatedPanel*>& out) {
-    for (SceneObject* child : obj.children()) child->get_components_in_children<AnimatedPanel>(out, true);
+    for (SceneObject* child : obj.children())
+        child->get_components_in_children<AnimatedPanel>(out, true);
 }
 
 } // namespace
 
-void AnimatedPanel::set_auto_start(bool on) { g_auto_start = on; }
-bool AnimatedPanel::auto_start() { return g_auto_start; }
+void AnimatedPanel::set_auto_start(bool on) {
+    g_auto_start = on;
+}
+bool AnimatedPanel::auto_start() {
+    return g_auto_start;
+}
 
 void AnimatedPanel::capture_home() {
     if (home_captured_) return;
@@ -67,10 +72,18 @@ void AnimatedPanel::start() {
     }
 }
 
-void AnimatedPanel::move_in() { begin(true, with_children); }
-void AnimatedPanel::move_out() { begin(false, with_children); }
-void AnimatedPanel::move_in_with_children() { begin(true, true); }
-void AnimatedPanel::move_out_with_children() { begin(false, true); }
+void AnimatedPanel::move_in() {
+    begin(true, with_children);
+}
+void AnimatedPanel::move_out() {
+    begin(false, with_children);
+}
+void AnimatedPanel::move_in_with_children() {
+    begin(true, true);
+}
+void AnimatedPanel::move_out_with_children() {
+    begin(false, true);
+}
 
 void AnimatedPanel::begin(bool in, bool children) {
     capture_home();
@@ -98,7 +111,8 @@ void AnimatedPanel::begin(bool in, bool children) {
     if (children) {
         std::vector<AnimatedPanel*> below;
         panels_below(object(), below);
-        for (AnimatedPanel* p : below) p->begin(in, false);
+        for (AnimatedPanel* p : below)
+            p->begin(in, false);
     }
     if (direction_ != 0 && duration <= 0.f) finish();
 }

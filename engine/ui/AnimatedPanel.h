@@ -18,9 +18,9 @@ namespace eng {
 class AnimatedPanel : public Component {
 public:
     bool with_children = false;
-    float duration = 0.35f;                     // seconds of real time for a full slide
+    float duration = 0.35f;                       // seconds of real time for a full slide
     glm::vec3 offscreen_offset{0.f, -800.f, 0.f}; // from the on-screen place
-    bool play_on_start = false;                 // slide in when the panel starts
+    bool play_on_start = false;                   // slide in when the panel starts
 
     // State.
     bool shown = true;    // where the panel is going (or is): in or out

@@ -20,7 +20,9 @@ public:
     void click();
 
     int add_listener(std::function<void()> fn) { return listeners_.add(std::move(fn)); }
-    int add_listener(Component& owner, std::function<void()> fn) { return listeners_.add(owner, std::move(fn)); }
+    int add_listener(Component& owner, std::function<void()> fn) {
+        return listeners_.add(owner, std::move(fn));
+    }
     void remove_listener(int id) { listeners_.remove(id); }
     size_t listener_count() const { return listeners_.size(); }
 

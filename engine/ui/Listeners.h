@@ -21,7 +21,9 @@ public:
     using Fn = std::function<void(Args...)>;
 
     int add(Fn fn) { return add_entry(Entry{next_id_++, nullptr, false, std::move(fn)}); }
-    int add(Component& owner, Fn fn) { return add_entry(Entry{next_id_++, Ref<Component>(&owner), true, std::move(fn)}); }
+    int add(Component& owner, Fn fn) {
+        return add_entry(Entry{next_id_++, Ref<Component>(&owner), true, std::move(fn)});
+    }
 
     void remove(int id) {
         for (auto* list : {&entries_, &adding_})
@@ -31,7 +33,8 @@ public:
     }
 
     void clear() {
-        for (auto& e : entries_) e.removed = true;
+        for (auto& e : entries_)
+            e.removed = true;
         adding_.clear();
         if (notifying_ == 0) compact();
     }
@@ -75,7 +78,9 @@ private:
     }
 
     void compact() {
-        std::erase_if(entries_, [](const Entry& e) { return e.removed || (e.owned && (!e.owner || e.owner->destroyed())); });
+        std::erase_if(entries_, [](const Entry& e) {
+            return e.removed || (e.owned && (!e.owner || e.owner->destroyed()));
+        });
         for (auto& e : adding_)
             if (!e.removed) entries_.push_back(std::move(e));
         adding_.clear();

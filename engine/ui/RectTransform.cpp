@@ -15,7 +15,9 @@ const ComponentRegistration<RectTransform> reg("RectTransform", [](auto& t) {
         .field("size_delta", &RectTransform::size_delta);
 });
 
-glm::vec2 xy(const glm::vec3& v) { return {v.x, v.y}; }
+glm::vec2 xy(const glm::vec3& v) {
+    return {v.x, v.y};
+}
 
 } // namespace
 

@@ -32,7 +32,8 @@ void Slider::set_value(float v) {
     v = constrain(v);
     if (v == value) return;
     value = v;
-    for (const UiCall& call : on_value_changed) call.invoke(Value(v), &object());
+    for (const UiCall& call : on_value_changed)
+        call.invoke(Value(v), &object());
     listeners_.notify(v);
 }
 

@@ -29,7 +29,9 @@ public:
 
     int add_listener(std::function<void(float)> fn) { return listeners_.add(std::move(fn)); }
     // Tied to `owner`: skipped, and dropped, once that component is destroyed.
-    int add_listener(Component& owner, std::function<void(float)> fn) { return listeners_.add(owner, std::move(fn)); }
+    int add_listener(Component& owner, std::function<void(float)> fn) {
+        return listeners_.add(owner, std::move(fn));
+    }
     void remove_listener(int id) { listeners_.remove(id); }
     void remove_all_listeners() { listeners_.clear(); }
     size_t listener_count() const { return listeners_.size(); }

@@ -11,8 +11,17 @@ class Text : public Component {
 public:
     // Where the text sits in its rectangle: rows upper, middle, lower; columns left,
     // centre, right.
-    enum Alignment { upper_left, upper_center, upper_right, middle_left, middle_center, middle_right,
-                     lower_left, lower_center, lower_right };
+    enum Alignment {
+        upper_left,
+        upper_center,
+        upper_right,
+        middle_left,
+        middle_center,
+        middle_right,
+        lower_left,
+        lower_center,
+        lower_right
+    };
 
     std::string text;
     Color color = Color::white();

@@ -18,7 +18,8 @@ const ComponentRegistration<Toggle> reg("Toggle", [](auto& t) {
 void Toggle::set_is_on(bool on) {
     if (on == is_on) return;
     is_on = on;
-    for (const UiCall& call : on_value_changed) call.invoke(Value(on), &object());
+    for (const UiCall& call : on_value_changed)
+        call.invoke(Value(on), &object());
     listeners_.notify(on);
 }
 

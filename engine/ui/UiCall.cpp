@@ -16,8 +16,10 @@ const RecordRegistration<UiCall> reg("UiCall", [](auto& t) {
 });
 
 std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -104,7 +106,8 @@ void UiCall::invoke(const Value& event_value, const SceneObject* from) const {
     }
     const OpInfo* info = c->type().find_op(op);
     if (!info) {
-        std::fprintf(stderr, "%s: %s has no operation \"%s\"\n", where().c_str(), c->type().name.c_str(), op.c_str());
+        std::fprintf(stderr, "%s: %s has no operation \"%s\"\n", where().c_str(), c->type().name.c_str(),
+                     op.c_str());
         return;
     }
     Value value;

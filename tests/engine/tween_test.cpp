@@ -4,6 +4,7 @@
 #include "engine/tween/TweenManager.h"
 #include "tests/support/Harness.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,8 @@ TEST_F(TweenTest, NamedStepsRunFromStartToEndAndCompleteOnce) {
     h.frames(30);
     ASSERT_EQ(r->steps.size(), 30u);
     EXPECT_NEAR(r->steps.back(), 175.f, 0.01f); // linear: halfway at half the time
-    for (size_t i = 1; i < r->steps.size(); ++i) EXPECT_GT(r->steps[i], r->steps[i - 1]);
+    for (size_t i = 1; i < r->steps.size(); ++i)
+        EXPECT_GT(r->steps[i], r->steps[i - 1]);
     EXPECT_EQ(r->done, 0);
 
     h.frames(40);
@@ -81,22 +83,19 @@ TEST_F(TweenTest, GameTimeTweensStandStillAtTimeScaleZeroWhileRealTimeOnesRun) {
 
 TEST_F(TweenTest, TweensOfADestroyedObjectNeverCallBack) {
     auto* a = make("A");
-    auto* b = make("B");
     int fn_steps = 0, fn_done = 0;
     tweens().value(*a, 0.f, 1.f, 1.f, "Step", "Done");
-    tweens().value(*a, 0.f, 1.f, 1.f, [&](float) { ++fn_steps; }, [&] { ++fn_done; });
-    b->destroy_on_step = true; // destroyed by its own first step
-    tweens().value(*b, 0.f, 1.f, 0.01f, "Step", "Done");
-
+    tweens().value(
+        *a, 0.f, 1.f, 1.f, [&](float) { ++fn_steps; }, [&] { ++fn_done; });
     h.frames(10);
-    EXPECT_EQ(b->steps.size(), 0u + (h.find("B") ? 0 : 0)); // read before it goes below
-    size_t a_steps = a->steps.size();
-    EXPECT_EQ(a_steps, 10u);
+    EXPECT_EQ(a->steps.size(), 10u);
+    EXPECT_EQ(tweens().count(), 2u);
+
     scene().destroy(*h.find("A"));
+    EXPECT_EQ(tweens().count(), 0u); // from the moment of the request, not the removal
     h.frames(90);
     EXPECT_EQ(fn_steps, 10);
     EXPECT_EQ(fn_done, 0);
-    EXPECT_EQ(tweens().count(), 0u);
 }
 
 TEST_F(TweenTest, AnObjectDestroyedByItsOwnStepGetsNoCompletion) {
@@ -104,7 +103,8 @@ TEST_F(TweenTest, AnObjectDestroyedByItsOwnStepGetsNoCompletion) {
     b->destroy_on_step = true;
     int done = 0;
     // The step that reaches the end destroys the object: the completion must not follow.
-    tweens().value(*b, 0.f, 1.f, 0.f, [&](float) { b->Step(1.f); }, [&] { ++done; });
+    tweens().value(
+        *b, 0.f, 1.f, 0.f, [&](float) { b->Step(1.f); }, [&] { ++done; });
     h.frames(1);
     EXPECT_EQ(done, 0);
     EXPECT_EQ(h.find("B"), nullptr);
@@ -137,7 +137,8 @@ TEST_F(TweenTest, CompletionMayStartTheNextTweenAndAStepMayStopItsOwn) {
     std::function<void(bool)> pulse = [&](bool up) {
         legs.push_back(up ? "up" : "down");
         if (legs.size() < 4)
-            tweens().value(*light, up ? 0.25f : 1.f, up ? 1.f : 0.25f, 0.1f, [](float) {}, [&, up] { pulse(!up); });
+            tweens().value(
+                *light, up ? 0.25f : 1.f, up ? 1.f : 0.25f, 0.1f, [](float) {}, [&, up] { pulse(!up); });
     };
     pulse(true);
     h.frames(30);
@@ -145,7 +146,13 @@ TEST_F(TweenTest, CompletionMayStartTheNextTweenAndAStepMayStopItsOwn) {
 
     uint32_t self = 0;
     int steps = 0, done = 0;
-    self = tweens().value(*light, 0.f, 1.f, 0.05f, [&](float) { ++steps, tweens().stop(self); }, [&] { ++done; });
+    self = tweens().value(
+        *light, 0.f, 1.f, 0.05f,
+        [&](float) {
+            ++steps;
+            tweens().stop(self);
+        },
+        [&] { ++done; });
     h.frames(10);
     EXPECT_EQ(steps, 1);
     EXPECT_EQ(done, 0);
@@ -180,8 +187,8 @@ TEST(EaseTest, CurvesStartAtZeroEndAtOneAndBendTheRightWay) {
         float at_half;
     };
     const Case cases[] = {
-        {eng::Ease::linear, 0.5f},      {eng::Ease::in_quad, 0.25f},     {eng::Ease::out_quad, 0.75f},
-        {eng::Ease::in_out_quad, 0.5f}, {eng::Ease::in_cubic, 0.125f},   {eng::Ease::out_cubic, 0.875f},
+        {eng::Ease::linear, 0.5f},       {eng::Ease::in_quad, 0.25f},     {eng::Ease::out_quad, 0.75f},
+        {eng::Ease::in_out_quad, 0.5f},  {eng::Ease::in_cubic, 0.125f},   {eng::Ease::out_cubic, 0.875f},
         {eng::Ease::in_out_cubic, 0.5f}, {eng::Ease::out_expo, 0.96875f}, {eng::Ease::in_out_sine, 0.5f},
     };
     for (const Case& c : cases) {

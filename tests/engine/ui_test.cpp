@@ -23,7 +23,9 @@ struct UiReceiver : eng::Component {
     void Scale(float f) { log.push_back("scale " + std::to_string(static_cast<int>(f * 10))); }
     void SetLabel(std::string s) { log.push_back("label " + s); }
     void Flag(bool b) { log.push_back(b ? "flag on" : "flag off"); }
-    void Pick(eng::Ref<eng::SceneObject> o) { log.push_back("pick " + (o ? o->name() : std::string("none"))); }
+    void Pick(eng::Ref<eng::SceneObject> o) {
+        log.push_back("pick " + (o ? o->name() : std::string("none")));
+    }
     void Resume() { log.push_back("resume"); }
 };
 const eng::ComponentRegistration<UiReceiver> receiver_reg("UiReceiver", [](auto& t) {
@@ -164,7 +166,8 @@ TEST_F(UiTest, ButtonRunsOperationsWiredByNameInOrderWithTheirArguments) {
     button->add_listener([&] { ++code_listener; });
 
     ASSERT_TRUE(button->call("click"));
-    const std::vector<std::string> once{"resume", "add 3", "scale 15", "label Mission 2", "flag on", "pick Target"};
+    const std::vector<std::string> once{"resume",          "add 3",   "scale 15",
+                                        "label Mission 2", "flag on", "pick Target"};
     EXPECT_EQ(receiver()->log, once);
     EXPECT_EQ(code_listener, 1);
 
@@ -320,10 +323,26 @@ TEST(RectTransformTest, LaysOutInsideTheParentRectangle) {
     };
     const eng::Rect parent{{0, 0}, {1280, 720}};
     const Case cases[] = {
-        {"centred point anchor", {.5f, .5f, 0}, {.5f, .5f, 0}, {.5f, .5f, 0}, {0, 0, 0}, {200, 100, 0},
+        {"centred point anchor",
+         {.5f, .5f, 0},
+         {.5f, .5f, 0},
+         {.5f, .5f, 0},
+         {0, 0, 0},
+         {200, 100, 0},
          {{540, 310}, {200, 100}}},
-        {"offset from the corner", {0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {20, -30, 0}, {100, 50, 0}, {{20, 640}, {100, 50}}},
-        {"stretched with a margin", {0, 0, 0}, {1, 1, 0}, {.5f, .5f, 0}, {0, 0, 0}, {-40, -20, 0},
+        {"offset from the corner",
+         {0, 1, 0},
+         {0, 1, 0},
+         {0, 1, 0},
+         {20, -30, 0},
+         {100, 50, 0},
+         {{20, 640}, {100, 50}}},
+        {"stretched with a margin",
+         {0, 0, 0},
+         {1, 1, 0},
+         {.5f, .5f, 0},
+         {0, 0, 0},
+         {-40, -20, 0},
          {{20, 10}, {1240, 700}}},
         {"bottom strip", {0, 0, 0}, {1, 0, 0}, {.5f, 0, 0}, {0, 5, 0}, {0, 90, 0}, {{0, 5}, {1280, 90}}},
     };

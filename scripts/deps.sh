@@ -1,0 +1,24 @@
+#!/bin/sh
+# Installs the Debian packages the build needs, when any is missing, then configures and
+# builds. Sourced by the run and test scripts; PRESET picks the CMake preset.
+set -eu
+PACKAGES="g++ cmake ninja-build pkg-config libsqlite3-dev nlohmann-json3-dev libglm-dev \
+libgtest-dev libgmock-dev libbenchmark-dev"
+
+missing=""
+for p in $PACKAGES; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+    echo "installing:$missing"
+    SUDO=""
+    [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+    $SUDO apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq $missing
+fi
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+preset=${PRESET:-default}
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset"
