@@ -66,6 +66,7 @@ struct OpInfo {
 };
 
 struct RecordInfo {
+    virtual ~RecordInfo() = default;
     std::string name;
     std::vector<FieldInfo> fields;
     const FieldInfo* find_field(std::string_view name) const;

@@ -21,7 +21,6 @@ void Engine::frame(float real_dt) {
     time_.delta = std::min(real_dt, time_.max_delta) * time_.scale;
     time_.now += time_.delta;
     time_.smooth_delta += (time_.delta - time_.smooth_delta) * 0.2f;
-    time_.audio_time += real_dt;
     ++time_.frame_count;
 
     // 1. Input.

@@ -270,9 +270,11 @@ TEST_F(PanelTest, ReversingHalfwaySlidesBackFromWhereItIs) {
 TEST_F(PanelTest, WithChildrenMovesEveryPanelBelowAndPanelOnlyLeavesThemAlone) {
     h.load_text(R"({"objects": [{"name": "Menu", "components": [
             {"type": "RectTransform"}, {"type": "AnimatedPanel", "duration": 0.2}], "children": [
-        {"name": "Title", "components": [{"type": "RectTransform"}, {"type": "AnimatedPanel", "duration": 0.4}]},
+        {"name": "Title", "components": [
+            {"type": "RectTransform"}, {"type": "AnimatedPanel", "duration": 0.4}]},
         {"name": "Box", "children": [
-            {"name": "Badge", "components": [{"type": "RectTransform"}, {"type": "AnimatedPanel", "duration": 0.1}]}]}]}]})");
+            {"name": "Badge", "components": [
+                {"type": "RectTransform"}, {"type": "AnimatedPanel", "duration": 0.1}]}]}]}]})");
     auto* menu = panel("Menu");
     auto* title = panel("Menu/Title");
     auto* badge = panel("Menu/Box/Badge");
@@ -366,10 +368,10 @@ TEST(RectTransformTest, CanvasRectFollowsNestedWidgetsUpToTheCanvas) {
     test::Harness h;
     h.load_text(R"({"objects": [{"name": "Canvas", "components": [
             {"type": "Canvas", "reference_resolution": [1000, 500, 0]}], "children": [
-        {"name": "Panel", "components": [{"type": "RectTransform", "anchor_min": [0, 0, 0], "anchor_max": [0.5, 1, 0],
-                                          "size_delta": [0, 0, 0]}], "children": [
-            {"name": "Icon", "components": [{"type": "RectTransform", "anchor_min": [1, 1, 0], "anchor_max": [1, 1, 0],
-                                             "pivot": [1, 1, 0], "size_delta": [50, 40, 0]}]}]}]}]})");
+        {"name": "Panel", "components": [{"type": "RectTransform",
+            "anchor_min": [0, 0, 0], "anchor_max": [0.5, 1, 0], "size_delta": [0, 0, 0]}], "children": [
+            {"name": "Icon", "components": [{"type": "RectTransform", "anchor_min": [1, 1, 0],
+                "anchor_max": [1, 1, 0], "pivot": [1, 1, 0], "size_delta": [50, 40, 0]}]}]}]}]})");
     auto* icon = h.component<eng::RectTransform>("Canvas/Panel/Icon");
     ASSERT_TRUE(icon);
     EXPECT_EQ(icon->canvas_rect(), (eng::Rect{{450, 460}, {50, 40}}));
