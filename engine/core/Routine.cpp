@@ -3,7 +3,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <cstdlib>
 #include <exception>
 
@@ -134,135 +136,221 @@ Routine::~Routine() {
 
 // ---- scheduler ---------------------------------------------------------------------
 
-RoutineScheduler::RoutineScheduler() { entries_.reserve(256); }
+RoutineScheduler::RoutineScheduler() {
+    slots_.reserve(256);
+    frame_q_.reserve(256);
+    scratch_.reserve(256);
+    game_heap_.reserve(256);
+}
 
 RoutineScheduler::~RoutineScheduler() { clear(); }
+
+RoutineScheduler::Entry* RoutineScheduler::find(uint32_t id) {
+    uint32_t slot = id & ((1u << kSlotBits) - 1);
+    if (id == 0 || slot >= slots_.size() || slots_[slot].id != id) return nullptr;
+    return &slots_[slot];
+}
+
+const RoutineScheduler::Entry* RoutineScheduler::find(uint32_t id) const {
+    return const_cast<RoutineScheduler*>(this)->find(id);
+}
 
 RoutineHandle RoutineScheduler::start(Component& owner, Name name, Routine routine) {
     Routine::Handle h = routine.release();
     if (!h) return {};
     h.promise().owner = &owner;
-    uint32_t id = next_id_++;
-    entries_.push_back({h, &owner, name, id, false, Wait{}});
+    uint32_t slot;
+    if (!free_.empty()) {
+        slot = free_.back();
+        free_.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(slots_.size());
+        slots_.emplace_back();
+    }
+    generation_ = (generation_ + 1) & ((1u << (32 - kSlotBits)) - 1);
+    if (generation_ == 0) generation_ = 1;
+    uint32_t id = (generation_ << kSlotBits) | slot;
+    Entry& e = slots_[slot];
+    e.h = h;
+    e.owner = &owner;
+    e.name = name;
+    e.id = id;
+    e.wait = Wait{};
     ++owner.routine_count_;
     ++live_;
     // Like any routine start, the body runs at once up to its first wait.
-    run(entries_.size() - 1);
+    run(id);
     return {id};
 }
 
-RoutineScheduler::Entry* RoutineScheduler::find(uint32_t id) {
-    for (auto& e : entries_)
-        if (e.id == id && !e.stopped) return &e;
-    return nullptr;
-}
-
-bool RoutineScheduler::is_running(RoutineHandle handle) const {
-    for (auto& e : entries_)
-        if (e.id == handle.id && !e.stopped) return true;
-    return false;
-}
+bool RoutineScheduler::is_running(RoutineHandle handle) const { return find(handle.id) != nullptr; }
 
 void RoutineScheduler::stop(RoutineHandle handle) {
-    for (size_t i = 0; i < entries_.size(); ++i)
-        if (entries_[i].id == handle.id && !entries_[i].stopped) finish(i);
+    if (Entry* e = find(handle.id)) finish(*e);
 }
 
 void RoutineScheduler::stop(const Component& owner, Name name) {
-    for (size_t i = 0; i < entries_.size(); ++i)
-        if (entries_[i].owner == &owner && entries_[i].name == name && !entries_[i].stopped) finish(i);
+    for (auto& e : slots_)
+        if (e.id && e.owner == &owner && e.name == name) finish(e);
 }
 
 void RoutineScheduler::stop_all(const Component& owner) {
-    for (size_t i = 0; i < entries_.size() && owner.routine_count_ > 0; ++i)
-        if (entries_[i].owner == &owner && !entries_[i].stopped) finish(i);
+    for (size_t i = 0; i < slots_.size() && owner.routine_count_ > 0; ++i)
+        if (slots_[i].id && slots_[i].owner == &owner) finish(slots_[i]);
 }
 
-// Marks an entry finished, wakes whatever waited on it, and frees its frame unless it is
-// the routine running right now (its frame is freed once it has suspended).
-void RoutineScheduler::finish(size_t index) {
-    Entry& e = entries_[index];
-    if (e.stopped) return;
-    e.stopped = true;
-    dirty_ = true;
-    --live_;
-    if (e.owner->routine_count_ > 0) --e.owner->routine_count_;
+// Frees the slot and wakes whatever waited on the routine. The frame of the routine that is
+// running right now is freed by run() once it has suspended.
+void RoutineScheduler::finish(Entry& e) {
     uint32_t id = e.id;
-    if (running_ != id) {
-        e.h.destroy();
-        e.h = {};
+    if (!id) return;
+    if (e.owner->routine_count_ > 0) --e.owner->routine_count_;
+    --live_;
+    if (running_ != id && e.h) e.h.destroy();
+    e.h = {};
+    e.id = 0;
+    free_.push_back(static_cast<uint32_t>(&e - slots_.data()));
+    for (size_t i = 0; i < joins_.size();) {
+        if (joins_[i].first != id) {
+            ++i;
+            continue;
+        }
+        if (Entry* waiter = find(joins_[i].second)) {
+            waiter->wait.kind = Wait::Kind::Ready;
+            frame_q_.push_back(waiter->id);
+        }
+        joins_[i] = joins_.back();
+        joins_.pop_back();
     }
-    for (auto& other : entries_)
-        if (!other.stopped && other.wait.kind == Wait::Kind::Routine && other.wait.routine == id)
-            other.wait.kind = Wait::Kind::Ready;
 }
 
-void RoutineScheduler::run(size_t index) {
-    uint32_t outer = running_;
-    Routine::Handle h = entries_[index].h;
-    uint32_t id = entries_[index].id;
-    running_ = id;
-    h.promise().wait.kind = Wait::Kind::Ready;
-    h.resume();
-    running_ = outer;
-    // `entries_` may have grown while the routine ran; find the entry again by id.
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        Entry& e = entries_[i];
-        if (e.id != id) continue;
-        if (e.stopped) {
-            if (e.h) {
-                e.h.destroy();
-                e.h = {};
-            }
-        } else if (h.done()) {
-            finish(i);
+void RoutineScheduler::enqueue(Entry& e) {
+    switch (e.wait.kind) {
+    case Wait::Kind::Ready:
+    case Wait::Kind::NextFrame: frame_q_.push_back(e.id); break;
+    case Wait::Kind::FixedStep: fixed_q_.push_back(e.id); break;
+    case Wait::Kind::EndOfFrame: end_q_.push_back(e.id); break;
+    case Wait::Kind::Seconds:
+        game_heap_.push_back({e.wait.until, e.id});
+        std::push_heap(game_heap_.begin(), game_heap_.end(), std::greater<>());
+        break;
+    case Wait::Kind::Realtime:
+        real_heap_.push_back({e.wait.until, e.id});
+        std::push_heap(real_heap_.begin(), real_heap_.end(), std::greater<>());
+        break;
+    case Wait::Kind::Routine:
+        if (find(e.wait.routine)) {
+            joins_.push_back({e.wait.routine, e.id});
         } else {
-            e.wait = h.promise().wait;
+            e.wait.kind = Wait::Kind::Ready; // finished meanwhile
+            frame_q_.push_back(e.id);
         }
         break;
     }
 }
 
-bool RoutineScheduler::due(const Wait& w, Phase phase, const Time& t) {
-    switch (w.kind) {
-    case Wait::Kind::Ready: return true;
-    case Wait::Kind::Seconds: return phase == Phase::Frame && t.frame_count > w.frame && t.now >= w.until;
-    case Wait::Kind::Realtime: return phase == Phase::Frame && t.frame_count > w.frame && t.unscaled_now >= w.until;
-    case Wait::Kind::NextFrame: return phase == Phase::Frame && t.frame_count > w.frame;
-    case Wait::Kind::FixedStep: return phase == Phase::FixedStep && t.fixed_step_count > w.step;
-    case Wait::Kind::EndOfFrame: return phase == Phase::EndOfFrame && t.frame_count >= w.frame;
-    case Wait::Kind::Routine: return false;
+void RoutineScheduler::run(uint32_t id) {
+    Entry* e = find(id);
+    if (!e || !e->h) return;
+    Routine::Handle h = e->h;
+    uint32_t outer = running_;
+    running_ = id;
+    h.promise().wait.kind = Wait::Kind::Ready;
+    h.resume();
+    running_ = outer;
+    e = find(id); // slots_ may have grown while the routine ran
+    if (!e) {
+        h.destroy(); // stopped while it ran
+        return;
     }
-    return false;
+    if (h.done()) {
+        e->h = {}; // finish() must not free the frame a second time
+        finish(*e);
+        h.destroy();
+        return;
+    }
+    e->wait = h.promise().wait;
+    enqueue(*e);
+}
+
+void RoutineScheduler::run_queue(std::vector<uint32_t>& queue, Phase phase) {
+    scratch_.clear();
+    scratch_.swap(queue); // routines that wait again land in `queue` for next time
+    const Time& t = eng::time();
+    for (uint32_t id : scratch_) {
+        Entry* e = find(id);
+        if (!e) continue;
+        const Wait& w = e->wait;
+        bool due = w.kind == Wait::Kind::Ready ||
+                   (phase == Phase::Frame && w.kind == Wait::Kind::NextFrame && t.frame_count > w.frame) ||
+                   (phase == Phase::FixedStep && w.kind == Wait::Kind::FixedStep && t.fixed_step_count > w.step) ||
+                   (phase == Phase::EndOfFrame && w.kind == Wait::Kind::EndOfFrame);
+        if (due) run(id);
+        else queue.push_back(id);
+    }
+    scratch_.clear();
+    // Routines woken by one that finished in this pass continue in the same pass.
+    for (size_t i = 0; i < queue.size(); ++i) {
+        Entry* e = find(queue[i]);
+        if (!e || e->wait.kind != Wait::Kind::Ready) continue;
+        uint32_t id = queue[i];
+        queue[i] = queue.back();
+        queue.pop_back();
+        --i;
+        run(id);
+    }
+}
+
+void RoutineScheduler::run_heap(std::vector<Timed>& heap, double now, Wait::Kind kind) {
+    const uint64_t frame = eng::time().frame_count;
+    later_.clear();
+    while (!heap.empty() && heap.front().until <= now) {
+        std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+        Timed t = heap.back();
+        heap.pop_back();
+        Entry* e = find(t.id);
+        if (!e || e->wait.kind != kind || e->wait.until != t.until) continue; // stale
+        if (e->wait.frame >= frame) {
+            later_.push_back(t); // a wait never ends in the frame it began
+            continue;
+        }
+        run(t.id);
+    }
+    for (const Timed& t : later_) {
+        heap.push_back(t);
+        std::push_heap(heap.begin(), heap.end(), std::greater<>());
+    }
 }
 
 void RoutineScheduler::resume(Phase phase) {
     const Time& t = eng::time();
-    size_t n = entries_.size();
-    for (size_t i = 0; i < n && i < entries_.size(); ++i) {
-        Entry& e = entries_[i];
-        if (e.stopped || !e.h) continue;
-        if (due(e.wait, phase, t)) run(i);
+    switch (phase) {
+    case Phase::Frame:
+        run_queue(frame_q_, phase);
+        run_heap(game_heap_, t.now, Wait::Kind::Seconds);
+        run_heap(real_heap_, t.unscaled_now, Wait::Kind::Realtime);
+        break;
+    case Phase::FixedStep: run_queue(fixed_q_, phase); break;
+    case Phase::EndOfFrame: run_queue(end_q_, phase); break;
     }
-    if (dirty_ && running_ == 0) compact();
-}
-
-void RoutineScheduler::compact() {
-    size_t out = 0;
-    for (size_t i = 0; i < entries_.size(); ++i)
-        if (!entries_[i].stopped) entries_[out++] = entries_[i];
-    entries_.resize(out);
-    dirty_ = false;
 }
 
 void RoutineScheduler::clear() {
-    for (auto& e : entries_) {
+    for (auto& e : slots_) {
+        if (!e.id) continue;
         if (e.h) e.h.destroy();
-        if (!e.stopped && e.owner->routine_count_ > 0) --e.owner->routine_count_;
+        if (e.owner->routine_count_ > 0) --e.owner->routine_count_;
+        e = Entry{};
     }
-    entries_.clear();
+    slots_.clear();
+    free_.clear();
+    frame_q_.clear();
+    fixed_q_.clear();
+    end_q_.clear();
+    game_heap_.clear();
+    real_heap_.clear();
+    joins_.clear();
     live_ = 0;
-    dirty_ = false;
 }
 
 } // namespace eng

@@ -99,7 +99,9 @@ private:
 };
 
 // Runs every routine of the engine. Owned by the Engine; components reach it through
-// start_routine / stop_routine.
+// start_routine / stop_routine. Each routine waits in the queue of its wait (next frame,
+// physics step, end of frame) or in a time-ordered heap (game or real seconds), so a frame
+// only touches the routines that are due.
 class RoutineScheduler {
 public:
     enum class Phase { Frame, FixedStep, EndOfFrame };
@@ -118,23 +120,33 @@ public:
 private:
     struct Entry {
         Routine::Handle h;
-        Component* owner;
+        Component* owner = nullptr;
         Name name;
-        uint32_t id;
-        bool stopped = false;
-        Wait wait; // copy of the promise's wait, so the scan never touches coroutine frames
+        uint32_t id = 0; // generation << kSlotBits | slot; 0 while the slot is free
+        Wait wait;       // copy of the promise's wait, so queues never touch coroutine frames
     };
-    static bool due(const Wait& w, Phase phase, const Time& t);
-    void run(size_t index);
-    void finish(size_t index);
-    void compact();
+    struct Timed {
+        double until;
+        uint32_t id;
+        bool operator>(const Timed& o) const { return until > o.until; }
+    };
+    static constexpr uint32_t kSlotBits = 20;
     Entry* find(uint32_t id);
+    const Entry* find(uint32_t id) const;
+    void run(uint32_t id);
+    void finish(Entry& e);
+    void enqueue(Entry& e);
+    void run_queue(std::vector<uint32_t>& queue, Phase phase);
+    void run_heap(std::vector<Timed>& heap, double now, Wait::Kind kind);
 
-    std::vector<Entry> entries_;
-    uint32_t next_id_ = 1;
+    std::vector<Entry> slots_;
+    std::vector<uint32_t> free_;
+    std::vector<uint32_t> frame_q_, fixed_q_, end_q_, scratch_;
+    std::vector<Timed> game_heap_, real_heap_, later_;
+    std::vector<std::pair<uint32_t, uint32_t>> joins_; // (awaited routine, waiting routine)
+    uint32_t generation_ = 1;
     uint32_t running_ = 0;
     size_t live_ = 0;
-    bool dirty_ = false;
 };
 
 } // namespace eng
