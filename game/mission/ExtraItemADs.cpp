@@ -50,7 +50,9 @@ void MoveOut(const eng::Ref<eng::AnimatedPanel>& panel) {
 
 } // namespace
 
-void ExtraItemADs::awake() { eng::AnimatedPanel::set_auto_start(false); }
+void ExtraItemADs::awake() {
+    eng::AnimatedPanel::set_auto_start(false);
+}
 
 void ExtraItemADs::start() {
     if (m_Canvas) m_Canvas->enable_input();
@@ -63,14 +65,30 @@ void ExtraItemADs::Notice(const eng::Ref<eng::AudioSource>& sound, const eng::Re
     invoke(closeOp, closeAfter);
 }
 
-void ExtraItemADs::healthfull_in() { Notice(AudioSwipe, healthFull, "healthFull_out", kNoticeSeconds); }
-void ExtraItemADs::healthFull_out() { MoveOut(healthFull); }
-void ExtraItemADs::MagazineFull_in() { Notice(AudioSwipe, MagazineFull, "MagazineFull_out", kNoticeSeconds); }
-void ExtraItemADs::MagazineFull_out() { MoveOut(MagazineFull); }
-void ExtraItemADs::armorPick_in() { Notice(AudioSwipe, armorEquiped, "armorPick_out", kNoticeSeconds); }
-void ExtraItemADs::armorPick_out() { MoveOut(armorEquiped); }
-void ExtraItemADs::headshoot_in() { Notice(AudioHeadShoot, HeadShoot, "headshoot_out", kHeadShotSeconds); }
-void ExtraItemADs::headshoot_out() { MoveOut(HeadShoot); }
+void ExtraItemADs::healthfull_in() {
+    Notice(AudioSwipe, healthFull, "healthFull_out", kNoticeSeconds);
+}
+void ExtraItemADs::healthFull_out() {
+    MoveOut(healthFull);
+}
+void ExtraItemADs::MagazineFull_in() {
+    Notice(AudioSwipe, MagazineFull, "MagazineFull_out", kNoticeSeconds);
+}
+void ExtraItemADs::MagazineFull_out() {
+    MoveOut(MagazineFull);
+}
+void ExtraItemADs::armorPick_in() {
+    Notice(AudioSwipe, armorEquiped, "armorPick_out", kNoticeSeconds);
+}
+void ExtraItemADs::armorPick_out() {
+    MoveOut(armorEquiped);
+}
+void ExtraItemADs::headshoot_in() {
+    Notice(AudioHeadShoot, HeadShoot, "headshoot_out", kHeadShotSeconds);
+}
+void ExtraItemADs::headshoot_out() {
+    MoveOut(HeadShoot);
+}
 
 void ExtraItemADs::Resetmagzine() {
     // The weapon in hand reports its magazine and reserve into the shared state every frame.
@@ -82,7 +100,15 @@ void ExtraItemADs::Resetmagzine() {
     MagazineFull_in();
 }
 
-void ExtraItemADs::EnjoyingWindwoAnimate_in() { MoveIn(EnjoyingWindow); }
-void ExtraItemADs::EnjoyingWindwoAnimate_out() { MoveOut(EnjoyingWindow); }
-void ExtraItemADs::RateusAnimate_in() { MoveIn(RateusWindow); }
-void ExtraItemADs::RateusAnimate_out() { MoveOut(RateusWindow); }
+void ExtraItemADs::EnjoyingWindwoAnimate_in() {
+    MoveIn(EnjoyingWindow);
+}
+void ExtraItemADs::EnjoyingWindwoAnimate_out() {
+    MoveOut(EnjoyingWindow);
+}
+void ExtraItemADs::RateusAnimate_in() {
+    MoveIn(RateusWindow);
+}
+void ExtraItemADs::RateusAnimate_out() {
+    MoveOut(RateusWindow);
+}

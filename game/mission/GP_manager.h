@@ -179,9 +179,9 @@ private:
     void PayAttempt(const eng::Ref<eng::Text>& label);
     glm::vec3 MainCameraPosition() const;
 
-    Ending ending_ = Ending::None; // the ending this attempt has taken (or is taking)
-    bool endingShown_ = false;    // an end panel is up and the cash is paid
-    bool leaving_ = false;        // Replay, Home or NextMission is loading another scene
+    Ending ending_ = Ending::None;       // the ending this attempt has taken (or is taking)
+    bool endingShown_ = false;           // an end panel is up and the cash is paid
+    bool leaving_ = false;               // Replay, Home or NextMission is loading another scene
     static inline float timerSaved_ = 0; // part of `timer` already added to "Total Time Played"
     int shownMinutes_ = -1, shownSeconds_ = -1;
     bool clockRed_ = false;

@@ -22,7 +22,9 @@ const eng::ComponentRegistration<Info> reg("Info", [](auto& t) {
 
 } // namespace
 
-void Info::awake() { eng::AnimatedPanel::set_auto_start(false); }
+void Info::awake() {
+    eng::AnimatedPanel::set_auto_start(false);
+}
 
 void Info::start() {
     if (m_Canvas) m_Canvas->enable_input();
@@ -40,4 +42,6 @@ void Info::startotherinfo() {
     if (Missioninfosimple) Missioninfosimple->set_active(true);
 }
 
-void Info::skipinfo() { cancel_invoke("startotherinfo"); }
+void Info::skipinfo() {
+    cancel_invoke("startotherinfo");
+}

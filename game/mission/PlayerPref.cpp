@@ -59,8 +59,9 @@ const eng::StaticRegistration pref("PlayerPref", [](eng::StaticBuilder& t) {
         .field("MissionName", &PlayerPref::MissionName);
 });
 
-const eng::StaticRegistration quest("PlayerPrefQuest",
-                                    [](eng::StaticBuilder& t) { t.field("ClickButton", &PlayerPrefQuest::ClickButton); });
+const eng::StaticRegistration quest("PlayerPrefQuest", [](eng::StaticBuilder& t) {
+    t.field("ClickButton", &PlayerPrefQuest::ClickButton);
+});
 
 std::string Compose(std::string_view prefix, int number) {
     std::string key(prefix);
@@ -78,19 +79,41 @@ std::string Compose(std::string_view prefix, std::string_view text) {
 
 namespace ProfileKey {
 
-std::string IsGunBuyed(int gun) { return Compose("IsGunBuyed", gun); }
-std::string upgrade(int gun) { return Compose("upgrade", gun); }
-std::string PlusRange(int gun) { return Compose("PlusRange", gun); }
-std::string PlusDamage(int gun) { return Compose("PlusDamage", gun); }
-std::string PlusAccuracy(int gun) { return Compose("PlusAccuracy", gun); }
-std::string Star(int card) { return Compose("Star ", card); }
-std::string TotalEnemyInMission(int mission) { return Compose("Total Enemy In Mission ", mission); }
-std::string TotalEnemiesKillInMission(int mission) { return Compose("Total Enemies Kill In Mission", mission); }
+std::string IsGunBuyed(int gun) {
+    return Compose("IsGunBuyed", gun);
+}
+std::string upgrade(int gun) {
+    return Compose("upgrade", gun);
+}
+std::string PlusRange(int gun) {
+    return Compose("PlusRange", gun);
+}
+std::string PlusDamage(int gun) {
+    return Compose("PlusDamage", gun);
+}
+std::string PlusAccuracy(int gun) {
+    return Compose("PlusAccuracy", gun);
+}
+std::string Star(int card) {
+    return Compose("Star ", card);
+}
+std::string TotalEnemyInMission(int mission) {
+    return Compose("Total Enemy In Mission ", mission);
+}
+std::string TotalEnemiesKillInMission(int mission) {
+    return Compose("Total Enemies Kill In Mission", mission);
+}
 std::string TotalEnemiesKillsByWeapon(std::string_view weapon) {
     return Compose("Total Enemies Kills By Weapon ", weapon);
 }
-std::string TotalShotArea(std::string_view shotArea) { return Compose("Total ", shotArea); }
-std::string TaskCompleted(int quest) { return Compose("TaskCompleted", quest); }
-std::string TempPercentage(int quest) { return Compose("Temp_percentage =", quest); }
+std::string TotalShotArea(std::string_view shotArea) {
+    return Compose("Total ", shotArea);
+}
+std::string TaskCompleted(int quest) {
+    return Compose("TaskCompleted", quest);
+}
+std::string TempPercentage(int quest) {
+    return Compose("Temp_percentage =", quest);
+}
 
 } // namespace ProfileKey

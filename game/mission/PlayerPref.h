@@ -111,12 +111,12 @@ std::string upgrade(int gun);
 std::string PlusRange(int gun);
 std::string PlusDamage(int gun);
 std::string PlusAccuracy(int gun);
-std::string Star(int card);                                 // "Star 0"
-std::string TotalEnemyInMission(int mission);               // "Total Enemy In Mission 3"
-std::string TotalEnemiesKillInMission(int mission);         // "Total Enemies Kill In Mission3"
+std::string Star(int card);                                     // "Star 0"
+std::string TotalEnemyInMission(int mission);                   // "Total Enemy In Mission 3"
+std::string TotalEnemiesKillInMission(int mission);             // "Total Enemies Kill In Mission3"
 std::string TotalEnemiesKillsByWeapon(std::string_view weapon); // "Total Enemies Kills By Weapon Sniper"
-std::string TotalShotArea(std::string_view shotArea);       // "Total HeadShot"
+std::string TotalShotArea(std::string_view shotArea);           // "Total HeadShot"
 std::string TaskCompleted(int quest);
-std::string TempPercentage(int quest);                      // "Temp_percentage =7"
+std::string TempPercentage(int quest); // "Temp_percentage =7"
 
 } // namespace ProfileKey

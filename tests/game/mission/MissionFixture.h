@@ -14,14 +14,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <unistd.h>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 class MissionTest : public ::testing::Test {
-protected:
+public:
     enum Scene { Menu = 0, Mission1 = 1, Mission2 = 2, Mission3 = 3 };
 
     eng::EngineConfig config;
@@ -64,7 +64,8 @@ protected:
     }
     // Runs frames until a background load has swapped its scene in (at most a second).
     void FinishLoading() {
-        for (int i = 0; i < 60 && engine().scenes().loading(); ++i) engine().frame();
+        for (int i = 0; i < 60 && engine().scenes().loading(); ++i)
+            engine().frame();
         ASSERT_FALSE(engine().scenes().loading());
     }
 
@@ -104,7 +105,8 @@ private:
         ASSERT_NE(info, nullptr);
         static const std::vector<eng::Value> pristine = [&] {
             std::vector<eng::Value> v;
-            for (auto& f : info->fields) v.push_back(f.type->get(f.address(nullptr)));
+            for (auto& f : info->fields)
+                v.push_back(f.type->get(f.address(nullptr)));
             return v;
         }();
         for (size_t i = 0; i < info->fields.size(); ++i) {

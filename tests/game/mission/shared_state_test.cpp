@@ -23,7 +23,8 @@ TEST(ProfileKeys, ComposedKeysAreThePrefixFollowedDirectlyByTheValue) {
         {ProfileKey::TempPercentage(7), "Temp_percentage =7"},
         {ProfileKey::TaskCompleted(99), "TaskCompleted99"},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.key, c.want);
+    for (const Case& c : cases)
+        EXPECT_EQ(c.key, c.want);
     EXPECT_NE(ProfileKey::TotalEnemyInMission(3), ProfileKey::TotalEnemiesKillInMission(3));
 }
 

@@ -1,0 +1,14 @@
+#pragma once
+// The player's weapon effects, on the weapon object. The explosion effect moves the
+// `explosion` object to the blast and fires its particle bursts; impacts, marks and tracers
+// join it with the weapons.
+#include "engine/core/Component.h"
+
+#include <glm/vec3.hpp>
+
+class WeaponEffects : public eng::Component {
+public:
+    eng::Ref<eng::SceneObject> explosion;
+
+    void ExplosionEffect(glm::vec3 position);
+};
