@@ -3,7 +3,9 @@
 # builds. Sourced by the run and test scripts; PRESET picks the CMake preset.
 set -eu
 PACKAGES="g++ cmake ninja-build pkg-config libsqlite3-dev nlohmann-json3-dev libglm-dev \
-libgtest-dev libgmock-dev libbenchmark-dev"
+libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev librecast-dev \
+libsdl2-dev libepoxy-dev libopenal-dev libstb-dev fonts-dejavu-core \
+libgl1-mesa-dri xvfb xauth"
 
 missing=""
 for p in $PACKAGES; do
