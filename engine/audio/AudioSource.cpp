@@ -30,6 +30,10 @@ AudioSystem& audio() {
     return Engine::current().audio();
 }
 
+AudioDevice* device() {
+    return Engine::exists() ? Engine::current().audio().device() : nullptr;
+}
+
 } // namespace
 
 void AudioSource::begin_clip() {
@@ -42,6 +46,7 @@ void AudioSource::begin_clip() {
     }
     state_ = State::playing;
     audio().track(*this);
+    if (AudioDevice* d = device()) d->play(*this, *playing_, 0.f);
 }
 
 void AudioSource::play() {
@@ -75,17 +80,23 @@ void AudioSource::play_one_shot(const AssetRef& shot, float volume_scale) {
     }
     shots_[slot] = Voice{c, 0.f, volume_scale};
     if (!paused_) audio().track(*this);
+    if (AudioDevice* d = device()) {
+        d->one_shot(*this, *c, volume_scale);
+        if (paused_) d->pause(*this);
+    }
 }
 
 void AudioSource::pause() {
     if (state_ == State::stopped && shot_count_ == 0) return;
     paused_ = true;
+    if (AudioDevice* d = device()) d->pause(*this);
 }
 
 void AudioSource::unpause() {
     if (!paused_) return;
     paused_ = false;
     if (state_ != State::stopped || shot_count_ > 0) audio().track(*this);
+    if (AudioDevice* d = device()) d->resume(*this);
 }
 
 void AudioSource::stop() {
@@ -93,6 +104,11 @@ void AudioSource::stop() {
     paused_ = false;
     time = 0.f;
     shot_count_ = 0;
+    if (AudioDevice* d = device()) d->stop(*this);
+}
+
+AudioSource::~AudioSource() {
+    if (AudioDevice* d = device()) d->forget(*this);
 }
 
 bool AudioSource::is_playing() const {
@@ -136,6 +152,7 @@ bool AudioSource::advance(double clock_before, double clock_after) {
         // Started part-way through this frame: only the part after the start has played.
         state_ = State::playing;
         time = static_cast<float>(clock_after - std::max(scheduled_at_, clock_before)) * rate;
+        if (AudioDevice* d = device(); d && playing_) d->play(*this, *playing_, time);
     } else if (state_ == State::playing) {
         time += dt;
     }

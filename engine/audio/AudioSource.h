@@ -52,6 +52,7 @@ public:
 
     void on_enable() override;
     void on_disable() override;
+    ~AudioSource() override;
 
 private:
     friend class AudioSystem;

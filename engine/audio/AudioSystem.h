@@ -1,9 +1,14 @@
 #pragma once
-// The audio device: the listener's global volume, the library of clips, the audio clock and
-// the sources that are sounding. The headless device produces no sound but keeps every
-// source's position and state exactly as a real one would, on the audio clock, which runs
-// in real time (it goes on while the time scale is 0).
+// The audio system: the listener's global volume, the library of clips, the audio clock and
+// the sources that are sounding. It keeps every source's position and state on the audio
+// clock, which runs in real time (it goes on while the time scale is 0); a sound device,
+// when one is opened (OpenAL Soft, in the windowed game), only makes that state heard.
+// Without one, or headless, the same state is kept and nothing sounds.
+//
+// The game's sound set is synthesised (SoundBank.h): its names and lengths are known from
+// the start, and its samples are made when a device opens.
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Value.h"
 
@@ -36,6 +41,13 @@ public:
     // Registers a synthesised clip under `name`, replacing what that name held.
     const AudioClip* add_clip(std::string name, float length_seconds, int frequency = 44100);
 
+    // Opens the system's sound device (OpenAL's default one unless `opener` says otherwise).
+    // False when there is none: one line says so on stderr and everything goes on silently,
+    // as headless.
+    using DeviceOpener = std::unique_ptr<AudioDevice> (*)(std::string& error);
+    bool open_device(DeviceOpener opener = open_openal_device);
+    AudioDevice* device() const { return device_.get(); }
+
     // The audio clock, seconds since the device started. Scheduled starts refer to it.
     double clock() const { return clock_; }
     // Sources that are playing, scheduled or sounding a one-shot.
@@ -48,6 +60,8 @@ public:
 private:
     friend class AudioSource;
     void track(AudioSource& source);
+    // With a device: reads or makes the clip's samples the first time it is asked for.
+    void load_samples(AudioClip& clip);
 
     struct PathHash {
         using is_transparent = void;
@@ -57,6 +71,7 @@ private:
     std::vector<Ref<AudioSource>> active_;
     float listener_volume_ = 1.f;
     double clock_ = 0;
+    std::unique_ptr<AudioDevice> device_;
 };
 
 } // namespace eng

@@ -4,7 +4,9 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/App.h"
+#include "engine/render/Renderer.h"
 #include "engine/store/ProfileStore.h"
 #include "engine/tween/TweenManager.h"
 
@@ -49,6 +51,9 @@ Engine::Engine(EngineConfig config)
     tweens_ = std::make_unique<TweenManager>();
     input_ = std::make_unique<Input>();
     audio_ = std::make_unique<AudioSystem>();
+    physics_ = std::make_unique<PhysicsWorld>();
+    renderer_ = std::make_unique<Renderer>(config_.width, config_.height);
+    if (config_.windowed) renderer_->open_window(config_.width, config_.height, config_.fullscreen);
     end_of_frame_.reserve(16);
 }
 

@@ -23,6 +23,8 @@ class AdSdk;
 class TweenManager;
 class Input;
 class AudioSystem;
+class PhysicsWorld;
+class Renderer;
 
 struct EngineConfig {
     std::string assets_dir;       // default: $SHOOTER_ASSETS, else ./assets
@@ -33,6 +35,10 @@ struct EngineConfig {
     std::string ad_app_key;       // the ad SDK's application key (a setting)
     float frame_step = 1.f / 60;  // headless frame length, seconds
     uint64_t seed = 1;
+    // A window with the OpenGL renderer instead of the null one (width, height in points).
+    bool windowed = false;
+    int width = 1280, height = 720;
+    bool fullscreen = false;
 };
 
 class Engine {
@@ -67,6 +73,8 @@ public:
     TweenManager& tweens() { return *tweens_; }
     Input& input() { return *input_; }
     AudioSystem& audio() { return *audio_; }
+    PhysicsWorld& physics() { return *physics_; }
+    Renderer& renderer() { return *renderer_; }
 
     // Finds an object by name or path in the active scene, then among the survivors of
     // scene loads.
@@ -86,6 +94,7 @@ private:
     float smooth_accumulator_ = 0;
     Invoker invoker_;
     RoutineScheduler routines_;
+    std::unique_ptr<PhysicsWorld> physics_; // outlives the scenes, whose colliders it holds
     std::unique_ptr<Scene> persistent_;
     SceneManager scenes_;
     Random random_;
@@ -95,6 +104,7 @@ private:
     std::unique_ptr<TweenManager> tweens_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<AudioSystem> audio_;
+    std::unique_ptr<Renderer> renderer_;
     std::vector<std::function<void()>> end_of_frame_;
     Engine* previous_ = nullptr;
 };

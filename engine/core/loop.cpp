@@ -4,7 +4,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/App.h"
+#include "engine/render/Renderer.h"
 #include "engine/tween/TweenManager.h"
 
 #include <algorithm>
@@ -48,6 +50,7 @@ void Engine::frame(float real_dt) {
     if (scene) scene->run_late_update();
 
     // 7. Render and sound.
+    renderer_->render();
     audio_->update(time_.delta, time_.unscaled_delta);
     ads_->update(real_dt);
     app_->update();
@@ -66,6 +69,8 @@ void Engine::run_fixed_steps() {
         Scene* scene = scenes_.active();
         persistent_->run_fixed_update();
         if (scene) scene->run_fixed_update();
+        physics_->step(time_.fixed_delta);
+        physics_->dispatch_events();
         time_.in_fixed_step = false;
         routines_.resume(RoutineScheduler::Phase::FixedStep);
     }

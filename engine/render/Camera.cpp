@@ -46,9 +46,11 @@ glm::mat4 Camera::projection(float aspect) const {
 }
 
 glm::mat4 Camera::view() const {
-    // +Z is forward in the scene, while the projection looks down -Z: turn round Y.
+    // The scene looks along +Z with +X to the right (a left-handed frame), the projection
+    // along -Z with +X to the right: mirror Z. The mirror turns the winding of triangles on
+    // screen round, which the backend allows for by taking clockwise as front-facing.
     glm::mat4 world = transform().world_matrix();
-    world = glm::scale(world, glm::vec3(-1.f, 1.f, -1.f));
+    world = glm::scale(world, glm::vec3(1.f, 1.f, -1.f));
     return glm::inverse(world);
 }
 
@@ -59,6 +61,14 @@ Camera* Camera::main() {
         if (c && !c->destroyed() && c->is_active_and_enabled() && c->object().tag() == "MainCamera") return c;
     }
     return nullptr;
+}
+
+void Camera::enabled(std::vector<Camera*>& out) {
+    out.clear();
+    for (auto& ref : enabled_cameras()) {
+        Camera* c = ref.get();
+        if (c && !c->destroyed() && c->is_active_and_enabled()) out.push_back(c);
+    }
 }
 
 void Camera::on_enable() {

@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 
 #include <glm/mat4x4.hpp>
+#include <vector>
 
 namespace eng {
 
@@ -41,6 +42,8 @@ public:
 
     // The first active, enabled camera on an object tagged "MainCamera"; null when none.
     static Camera* main();
+    // Every active, enabled camera, in the order they were enabled.
+    static void enabled(std::vector<Camera*>& out);
 
     void on_enable() override;
     void on_disable() override;

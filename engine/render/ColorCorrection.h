@@ -1,6 +1,7 @@
 #pragma once
 // The colour-correction image effect of a camera: desaturates the picture towards grey and
-// tints it. Drawn only while the component is enabled (the low-quality setting turns it off).
+// tints it. Drawn while the component is enabled, at every quality level with image effects
+// (2 and up, so both of the game's settings): it is how the game shows a death.
 #include "engine/core/Component.h"
 #include "engine/core/Value.h"
 

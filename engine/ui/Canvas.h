@@ -6,6 +6,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include <glm/vec3.hpp>
+#include <vector>
 
 namespace eng {
 
@@ -18,6 +19,13 @@ public:
     Rect rect() const { return Rect{{0.f, 0.f}, {reference_resolution.x, reference_resolution.y}}; }
     void enable_input() { input_enabled = true; }
     void disable_input() { input_enabled = false; }
+
+    // Every active, enabled canvas, lowest sort_order first (equal orders: the order they
+    // were enabled in), which is the order they are drawn in.
+    static void enabled(std::vector<Canvas*>& out);
+
+    void on_enable() override;
+    void on_disable() override;
 };
 
 } // namespace eng
