@@ -4,6 +4,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
+#include "engine/nav/NavWorld.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/App.h"
 #include "engine/render/Renderer.h"
@@ -52,6 +53,7 @@ Engine::Engine(EngineConfig config)
     input_ = std::make_unique<Input>();
     audio_ = std::make_unique<AudioSystem>();
     physics_ = std::make_unique<PhysicsWorld>();
+    nav_ = std::make_unique<NavWorld>();
     renderer_ = std::make_unique<Renderer>(config_.width, config_.height);
     if (config_.windowed) renderer_->open_window(config_.width, config_.height, config_.fullscreen);
     end_of_frame_.reserve(16);

@@ -24,6 +24,7 @@ class TweenManager;
 class Input;
 class AudioSystem;
 class PhysicsWorld;
+class NavWorld;
 class Renderer;
 
 struct EngineConfig {
@@ -74,6 +75,7 @@ public:
     Input& input() { return *input_; }
     AudioSystem& audio() { return *audio_; }
     PhysicsWorld& physics() { return *physics_; }
+    NavWorld& nav() { return *nav_; }
     Renderer& renderer() { return *renderer_; }
 
     // Finds an object by name or path in the active scene, then among the survivors of
@@ -95,6 +97,7 @@ private:
     Invoker invoker_;
     RoutineScheduler routines_;
     std::unique_ptr<PhysicsWorld> physics_; // outlives the scenes, whose colliders it holds
+    std::unique_ptr<NavWorld> nav_;         // outlives the scenes, whose agents it moves
     std::unique_ptr<Scene> persistent_;
     SceneManager scenes_;
     Random random_;

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneLoader.h"
+#include "engine/nav/NavWorld.h"
 
 #include <nlohmann/json.hpp>
 
@@ -77,6 +78,11 @@ bool SceneManager::swap_in(std::unique_ptr<Scene> next) {
     active_.reset();
     active_ = std::move(next);
     engine_.time().level_load_time = engine_.time().now;
+    // The navigation mesh comes from the new scene's static walkable colliders, baked
+    // before its agents wake.
+    std::string nav_error;
+    if (!engine_.nav().bake_scene(*active_, &nav_error) && !nav_error.empty())
+        std::fprintf(stderr, "%s: navigation mesh: %s\n", active_->name().c_str(), nav_error.c_str());
     active_->end_staging();
     return true;
 }

@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
+#include "engine/nav/NavWorld.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/App.h"
 #include "engine/render/Renderer.h"
@@ -35,6 +36,7 @@ void Engine::frame(float real_dt) {
     // 3. Starts for components that need one, then update.
     persistent_->run_starts();
     if (scene) scene->run_starts();
+    nav_->step_frame(time_.frame_count, time_.delta); // agents move with the frame
     persistent_->run_update();
     if (scene) scene->run_update();
 
