@@ -44,17 +44,9 @@ const eng::ComponentRegistration<Gauge> gauge_reg("Gauge", [](auto& t) {
         .field("holder", &Gauge::holder);
 });
 
-struct SceneFileTest : ::testing::Test {
-    test::TempDir assets;
-    std::unique_ptr<test::Harness> h;
-    void write(const std::string& rel, const std::string& text) {
-        std::filesystem::create_directories((assets.path / rel).parent_path());
-        std::ofstream(assets.path / rel) << text;
-    }
+struct SceneFileTest : test::AssetsFixture {
     void SetUp() override {
-        eng::EngineConfig c;
-        c.assets_dir = assets.path.string();
-        h = std::make_unique<test::Harness>(c);
+        make_engine();
     }
     std::string load_error(const std::string& text) {
         std::string err;

@@ -14,21 +14,13 @@ struct Ticker : eng::Component {
 };
 const eng::ComponentRegistration<Ticker> ticker_reg("Ticker", [](auto& t) { t.op("Boom", &Ticker::Boom); });
 
-struct SceneManagerTest : ::testing::Test {
-    test::TempDir assets;
-    std::unique_ptr<test::Harness> h;
-    void write(const std::string& rel, const std::string& text) {
-        std::filesystem::create_directories((assets.path / rel).parent_path());
-        std::ofstream(assets.path / rel) << text;
-    }
+struct SceneManagerTest : test::AssetsFixture {
     void SetUp() override {
         write("scenes/build.json", R"({"scenes": ["scenes/a.json", "scenes/b.json", "scenes/broken.json"]})");
         write("scenes/a.json", R"({"objects": [{"name": "InA", "components": [{"type": "Ticker"}]}]})");
         write("scenes/b.json", R"({"objects": [{"name": "InB"}]})");
         write("scenes/broken.json", R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})");
-        eng::EngineConfig c;
-        c.assets_dir = assets.path.string();
-        h = std::make_unique<test::Harness>(c);
+        make_engine();
         std::string err;
         ASSERT_TRUE(h->engine.scenes().read_build_list(err)) << err;
     }

@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -25,7 +27,13 @@ struct TempDir {
         std::filesystem::remove_all(path, ec);
     }
     std::string file(const std::string& name) const { return (path / name).string(); }
+    // Writes a file below the folder, creating its parent folders.
+    void write(const std::string& relative, const std::string& text) const {
+        std::filesystem::create_directories((path / relative).parent_path());
+        std::ofstream(path / relative) << text;
+    }
 };
+
 
 inline std::string assets_dir() {
     const char* env = std::getenv("SHOOTER_ASSETS");
@@ -68,6 +76,18 @@ public:
 
     TempDir dir; // declared first: outlives the engine that writes into it
     eng::Engine engine;
+};
+
+// A harness whose assets folder is a fresh temporary one that the test fills.
+struct AssetsFixture : ::testing::Test {
+    TempDir assets;
+    std::unique_ptr<Harness> h;
+    void write(const std::string& relative, const std::string& text) { assets.write(relative, text); }
+    void make_engine() {
+        eng::EngineConfig c;
+        c.assets_dir = assets.path.string();
+        h = std::make_unique<Harness>(c);
+    }
 };
 
 } // namespace test
