@@ -18,8 +18,12 @@ uint16_t le16(const unsigned char* p) {
 
 bool read_wav_file(const std::string& file, AudioClip& out, bool samples);
 
-bool read_wav_info(const std::string& file, AudioClip& out) { return read_wav_file(file, out, false); }
-bool read_wav(const std::string& file, AudioClip& out) { return read_wav_file(file, out, true); }
+bool read_wav_info(const std::string& file, AudioClip& out) {
+    return read_wav_file(file, out, false);
+}
+bool read_wav(const std::string& file, AudioClip& out) {
+    return read_wav_file(file, out, true);
+}
 
 bool read_wav_file(const std::string& file, AudioClip& out, bool samples) {
     std::ifstream in(file, std::ios::binary);

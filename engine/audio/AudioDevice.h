@@ -24,7 +24,7 @@ public:
     virtual void one_shot(AudioSource& source, const AudioClip& clip, float volume_scale) = 0;
     virtual void pause(AudioSource& source) = 0;
     virtual void resume(AudioSource& source) = 0;
-    virtual void stop(AudioSource& source) = 0; // also its one-shots
+    virtual void stop(AudioSource& source) = 0;   // also its one-shots
     virtual void forget(AudioSource& source) = 0; // the source is going away
     // Once a frame: volumes, pitch, positions and the listener.
     virtual void update(const std::vector<Ref<AudioSource>>& sounding, float listener_volume) = 0;

@@ -12,7 +12,8 @@ namespace eng {
 
 AudioSystem::AudioSystem() {
     active_.reserve(64);
-    for (const SynthSound& s : synth_sounds()) add_clip(s.name, s.length, synth_rate);
+    for (const SynthSound& s : synth_sounds())
+        add_clip(s.name, s.length, synth_rate);
 }
 
 AudioSystem::~AudioSystem() {
@@ -31,7 +32,8 @@ bool AudioSystem::open_device(DeviceOpener opener) {
         std::fprintf(stderr, "audio: %s; the game runs silent\n", error.c_str());
         return false;
     }
-    for (auto& [name, c] : clips_) load_samples(*c);
+    for (auto& [name, c] : clips_)
+        load_samples(*c);
     return true;
 }
 

@@ -22,14 +22,17 @@ namespace {
 
 constexpr size_t shot_pool = 32;
 
-ALfloat al_z(float z) { return -z; }
+ALfloat al_z(float z) {
+    return -z;
+}
 
 class OpenAlDevice final : public AudioDevice {
 public:
     OpenAlDevice(ALCdevice* device, ALCcontext* context) : device_(device), context_(context) {
         alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
         shots_.resize(shot_pool);
-        for (Shot& s : shots_) alGenSources(1, &s.id);
+        for (Shot& s : shots_)
+            alGenSources(1, &s.id);
     }
 
     ~OpenAlDevice() override {

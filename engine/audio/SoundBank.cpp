@@ -28,7 +28,9 @@ struct LowPass {
     float y = 0.f;
     float operator()(float x, float k) { return y += (x - y) * k; }
 };
-float cutoff(float hz) { return 1.f - std::exp(-2.f * pi * hz / rate); }
+float cutoff(float hz) {
+    return 1.f - std::exp(-2.f * pi * hz / rate);
+}
 
 // A resonant band-pass (state-variable filter) for formants and rings.
 struct BandPass {
@@ -80,7 +82,8 @@ void footstep(Buffer& b, uint32_t seed, float tone, float ring_hz, float ring, f
         float env = attack * std::exp(-t / 0.045f);
         float s = lp(n.next(), cutoff(tone)) * 1.6f;
         if (ring > 0.f) s += std::sin(2.f * pi * ring_hz * t) * ring * std::exp(-t / 0.08f);
-        if (splash > 0.f) s += bp(n.next(), 900.f + 500.f * std::sin(t * 60.f), 2.f) * splash * std::exp(-t / 0.12f);
+        if (splash > 0.f)
+            s += bp(n.next(), 900.f + 500.f * std::sin(t * 60.f), 2.f) * splash * std::exp(-t / 0.12f);
         b[i] = s * env;
     }
 }
@@ -131,7 +134,9 @@ void tone(Buffer& b, float hz, float decay, float gain) {
 }
 
 // Music: notes placed on a loop; every note ends inside the loop, so it repeats seamlessly.
-float midi_hz(int note) { return 440.f * std::pow(2.f, static_cast<float>(note - 69) / 12.f); }
+float midi_hz(int note) {
+    return 440.f * std::pow(2.f, static_cast<float>(note - 69) / 12.f);
+}
 
 void note(Buffer& b, float at, float length, int midi, float gain, float brightness) {
     size_t start = static_cast<size_t>(at * rate), n = static_cast<size_t>(length * rate);
@@ -171,7 +176,8 @@ void music(Buffer& b, bool mission) {
         int root = roots[(k / bar) % 4];
         if (k % bar == 0) {
             // A pad chord over the bar.
-            for (int iv : {0, 3, 7}) note(b, at, beat * bar - 0.01f, root + 12 + iv, mission ? 0.05f : 0.07f, 0.2f);
+            for (int iv : {0, 3, 7})
+                note(b, at, beat * bar - 0.01f, root + 12 + iv, mission ? 0.05f : 0.07f, 0.2f);
         }
         if (mission) {
             note(b, at, beat * 0.45f, root - 12, 0.22f, 0.8f);
@@ -181,7 +187,8 @@ void music(Buffer& b, bool mission) {
             drum(b, at + beat * 0.5f, false, 0.08f, static_cast<uint32_t>(k + 200));
         } else {
             note(b, at, beat * 0.9f, root - 12 + (k % 2 ? 7 : 0), 0.15f, 0.4f);
-            if (k % 2 == 0) note(b, at + beat * 0.5f, beat * 0.4f, root + 24 + (k % 4 == 0 ? 7 : 3), 0.05f, 0.1f);
+            if (k % 2 == 0)
+                note(b, at + beat * 0.5f, beat * 0.4f, root + 24 + (k % 4 == 0 ? 7 : 3), 0.05f, 0.1f);
             drum(b, at + beat * 0.5f, false, 0.04f, static_cast<uint32_t>(k + 300));
         }
     }
@@ -231,7 +238,8 @@ const std::vector<Recipe>& recipes() {
 const std::vector<SynthSound>& synth_sounds() {
     static const std::vector<SynthSound> list = [] {
         std::vector<SynthSound> out;
-        for (const Recipe& r : recipes()) out.push_back(r.sound);
+        for (const Recipe& r : recipes())
+            out.push_back(r.sound);
         return out;
     }();
     return list;
@@ -244,7 +252,8 @@ bool synthesise(std::string_view name, std::vector<int16_t>& out) {
         r.make(b);
         // Normalise to a common loudness with a soft limit, so no sound clips.
         float peak = 1e-6f;
-        for (float v : b) peak = std::max(peak, std::abs(v));
+        for (float v : b)
+            peak = std::max(peak, std::abs(v));
         float gain = 0.85f / peak;
         out.resize(b.size());
         for (size_t i = 0; i < b.size(); ++i)

@@ -10,8 +10,9 @@
 namespace eng {
 namespace {
 
-// The desktop's controls. Movement feeds both the plain axes and the ones the game's stick
-// reads; "Back" is the device back key (Escape), so the S key moves through the axes only.
+// The desktop's controls. Movement feeds the plain axes and the ones the game's stick reads
+// (not also the movement buttons, which would count a key twice); "Escape" is the device
+// back key.
 constexpr std::string_view defaults = R"(
 axis   Horizontal            key:D -key:A key:Right -key:Left pad:leftx
 axis   Vertical              key:W -key:S key:Up -key:Down -pad:lefty
@@ -44,7 +45,7 @@ button "Bullet Time"         key:X
 button "Select Next Weapon"  pad:leftshoulder
 button "Select Next Grenade" key:N
 button Pause                 key:P pad:start
-button Back                  key:Escape pad:back
+button Escape                key:Escape pad:back
 button Slot1 key:1
 button Slot2 key:2
 button Slot3 key:3
@@ -79,8 +80,10 @@ bool split(std::string_view line, std::vector<std::string>& out) {
         std::string word;
         bool quoted = false;
         while (i < line.size() && (quoted || (line[i] != ' ' && line[i] != '\t' && line[i] != '\r'))) {
-            if (line[i] == '"') quoted = !quoted;
-            else word += line[i];
+            if (line[i] == '"')
+                quoted = !quoted;
+            else
+                word += line[i];
             ++i;
         }
         if (quoted) return false;
@@ -99,7 +102,8 @@ bool parse_input(std::string word, BindingInput& in, std::string& error) {
         std::string_view num(word.c_str() + star + 1);
         float s = 0.f;
         auto [p, ec] = std::from_chars(num.data(), num.data() + num.size(), s);
-        if (ec != std::errc() || p != num.data() + num.size()) return error = "bad scale in \"" + word + "\"", false;
+        if (ec != std::errc() || p != num.data() + num.size())
+            return error = "bad scale in \"" + word + "\"", false;
         in.scale *= s;
         word.resize(star);
     }
@@ -156,7 +160,9 @@ Bindings::Bindings() {
     parse(defaults, "built-in bindings", [](const std::string& e) { SDL_Log("%s", e.c_str()); });
 }
 
-std::string_view Bindings::default_table() { return defaults; }
+std::string_view Bindings::default_table() {
+    return defaults;
+}
 
 const Binding* Bindings::find(std::string_view name) const {
     for (const Binding& b : bindings_)

@@ -26,8 +26,9 @@ namespace eng {
 struct BindingInput {
     enum class Device { Key, MouseButton, MouseAxis, PadButton, PadAxis };
     Device device = Device::Key;
-    int code = 0;       // SDL scancode, mouse button (1 left..5), mouse axis (0 x, 1 y, 2 wheel), pad button or axis
-    float scale = 1.f;  // includes the sign
+    int code =
+        0; // SDL scancode, mouse button (1 left..5), mouse axis (0 x, 1 y, 2 wheel), pad button or axis
+    float scale = 1.f; // includes the sign
 };
 
 struct Binding {
@@ -44,7 +45,8 @@ public:
 
     // Reads table text; each line replaces the binding of its name. A bad line is reported
     // through `report` as "LABEL:LINE: reason" and ignored. Returns the number of bad lines.
-    int parse(std::string_view text, std::string_view label, const std::function<void(const std::string&)>& report);
+    int parse(std::string_view text, std::string_view label,
+              const std::function<void(const std::string&)>& report);
     // The same from a file; a missing file is no error (returns 0).
     int load_file(const std::string& path, const std::function<void(const std::string&)>& report);
 

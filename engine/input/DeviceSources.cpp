@@ -18,10 +18,11 @@ void BoundSource::poll(Input& input) {
     for (size_t i = 0; i < all.size(); ++i) {
         const Binding& b = all[i];
         float v = 0.f;
-        bool mine = false;
+        bool mine = false, motion = false;
         for (const BindingInput& in : b.inputs) {
             if (!handles(in.device)) continue;
             mine = true;
+            motion |= in.device == BindingInput::Device::MouseAxis;
             float r = read(in);
             if (b.axis) {
                 v += r * in.scale;
@@ -30,10 +31,13 @@ void BoundSource::poll(Input& input) {
             }
         }
         if (!mine) continue;
-        if (b.axis) v = std::clamp(v, -1.f, 1.f);
+        // Mouse motion is a distance this frame, not a stick position: it is not capped at 1.
+        if (b.axis && !motion) v = std::clamp(v, -1.f, 1.f);
         if (v == written_[i]) continue;
         written_[i] = v;
-        if (b.axis)
+        if (b.axis && motion)
+            input.set_axis_delta(b.name, v);
+        else if (b.axis)
             input.set_axis(b.name, v);
         else
             input.set_button(b.name, v > 0.f);
@@ -50,10 +54,17 @@ bool KeyboardMouse::handle(const SDL_Event& e) {
         if (!e.key.repeat) set_key(e.key.keysym.scancode, e.type == SDL_KEYDOWN);
         return true;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: set_mouse_button(e.button.button, e.type == SDL_MOUSEBUTTONDOWN); return true;
-    case SDL_MOUSEMOTION: add_motion(static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel)); return true;
-    case SDL_MOUSEWHEEL: add_wheel(e.wheel.preciseY); return true;
-    default: return false;
+    case SDL_MOUSEBUTTONUP:
+        set_mouse_button(e.button.button, e.type == SDL_MOUSEBUTTONDOWN);
+        return true;
+    case SDL_MOUSEMOTION:
+        add_motion(static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel));
+        return true;
+    case SDL_MOUSEWHEEL:
+        add_wheel(e.wheel.preciseY);
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -67,7 +78,9 @@ void KeyboardMouse::add_motion(float dx, float dy) {
     motion_x_ += dx;
     motion_y_ += dy;
 }
-void KeyboardMouse::add_wheel(float steps) { wheel_ += steps; }
+void KeyboardMouse::add_wheel(float steps) {
+    wheel_ += steps;
+}
 
 void KeyboardMouse::release_all() {
     keys_.fill(false);
@@ -83,22 +96,30 @@ bool KeyboardMouse::handles(BindingInput::Device d) const {
 float KeyboardMouse::read(const BindingInput& in) const {
     switch (in.device) {
     case BindingInput::Device::Key:
-        return in.code >= 0 && in.code < static_cast<int>(keys_.size()) && keys_[static_cast<size_t>(in.code)] ? 1.f : 0.f;
-    case BindingInput::Device::MouseButton:
-        return in.code >= 0 && in.code < static_cast<int>(buttons_.size()) && buttons_[static_cast<size_t>(in.code)]
+        return in.code >= 0 && in.code < static_cast<int>(keys_.size()) && keys_[static_cast<size_t>(in.code)]
                    ? 1.f
                    : 0.f;
-    case BindingInput::Device::MouseAxis: return in.code == 0 ? motion_x_ : in.code == 1 ? motion_y_ : wheel_;
-    default: return 0.f;
+    case BindingInput::Device::MouseButton:
+        return in.code >= 0 && in.code < static_cast<int>(buttons_.size()) &&
+                       buttons_[static_cast<size_t>(in.code)]
+                   ? 1.f
+                   : 0.f;
+    case BindingInput::Device::MouseAxis:
+        return in.code == 0 ? motion_x_ : in.code == 1 ? motion_y_ : wheel_;
+    default:
+        return 0.f;
     }
 }
 
-void KeyboardMouse::after_poll() { motion_x_ = motion_y_ = wheel_ = 0.f; }
+void KeyboardMouse::after_poll() {
+    motion_x_ = motion_y_ = wheel_ = 0.f;
+}
 
 // ---- gamepads ------------------------------------------------------------------------
 
 Gamepads::~Gamepads() {
-    for (auto* p : pads_) SDL_GameControllerClose(p);
+    for (auto* p : pads_)
+        SDL_GameControllerClose(p);
 }
 
 bool Gamepads::handle(const SDL_Event& e, bool& used) {
@@ -126,7 +147,8 @@ bool Gamepads::handle(const SDL_Event& e, bool& used) {
         used = std::abs(v) > 0.5f;
         return true;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -153,10 +175,12 @@ bool Gamepads::handles(BindingInput::Device d) const {
 
 float Gamepads::read(const BindingInput& in) const {
     if (in.device == BindingInput::Device::PadButton)
-        return in.code >= 0 && in.code < static_cast<int>(buttons_.size()) && buttons_[static_cast<size_t>(in.code)]
+        return in.code >= 0 && in.code < static_cast<int>(buttons_.size()) &&
+                       buttons_[static_cast<size_t>(in.code)]
                    ? 1.f
                    : 0.f;
-    return in.code >= 0 && in.code < static_cast<int>(axes_.size()) ? axes_[static_cast<size_t>(in.code)] : 0.f;
+    return in.code >= 0 && in.code < static_cast<int>(axes_.size()) ? axes_[static_cast<size_t>(in.code)]
+                                                                    : 0.f;
 }
 
 } // namespace eng

@@ -59,6 +59,11 @@ void Input::set_axis(std::string_view name, float value) {
     axis_entry(name, nullptr).raw = std::clamp(value, -1.f, 1.f);
 }
 
+void Input::set_axis_delta(std::string_view name, float value) {
+    if (std::isnan(value)) value = 0.f;
+    axis_entry(name, nullptr).raw = value;
+}
+
 void Input::add_source(InputSource& source) {
     if (std::find(sources_.begin(), sources_.end(), &source) == sources_.end()) sources_.push_back(&source);
 }

@@ -57,16 +57,18 @@ public:
     float axis(Name name) const;
     float axis_raw(Name name) const;
 
-    // The device back key (Escape on the desktop), the button "Back".
+    // The device back key (Escape on the desktop), the button "Escape". ("Back" is the
+    // game's backward-movement button.)
     bool back_pressed() const { return pressed(back_); }
     bool back_released() const { return released(back_); }
-    static constexpr std::string_view back_name = "Back";
+    static constexpr std::string_view back_name = "Escape";
 
     // ---- the script source (the console, tests) ---------------------------------------
     void press(std::string_view name) { set_button(name, true); }
     void release(std::string_view name) { set_button(name, false); }
     // A raw axis value, -1..1; it stays until set again.
-    void set_axis(std::string_view name, float value);
+    void set_axis(std::string_view name, float value); // a stick position, kept within -1..1
+    void set_axis_delta(std::string_view name, float value); // a motion this frame, uncapped
 
     // ---- for sources -----------------------------------------------------------------
     // Makes a name known without changing its state (a layout declaring its controls).

@@ -10,7 +10,9 @@ namespace eng {
 namespace {
 
 const ComponentRegistration<TouchButton> button_reg("TouchButton", [](auto& t) {
-    t.field("input", &TouchButton::input).field("label", &TouchButton::label).field("color", &TouchButton::color);
+    t.field("input", &TouchButton::input)
+        .field("label", &TouchButton::label)
+        .field("color", &TouchButton::color);
 });
 const ComponentRegistration<TouchStick> stick_reg("TouchStick", [](auto& t) {
     t.field("axis_x", &TouchStick::axis_x)
@@ -20,7 +22,9 @@ const ComponentRegistration<TouchStick> stick_reg("TouchStick", [](auto& t) {
         .field("color", &TouchStick::color);
 });
 const ComponentRegistration<TouchZone> zone_reg("TouchZone", [](auto& t) {
-    t.field("axis_x", &TouchZone::axis_x).field("axis_y", &TouchZone::axis_y).field("sensitivity", &TouchZone::sensitivity);
+    t.field("axis_x", &TouchZone::axis_x)
+        .field("axis_y", &TouchZone::axis_y)
+        .field("sensitivity", &TouchZone::sensitivity);
 });
 
 bool g_hidden = false;
@@ -43,7 +47,9 @@ void delist(std::vector<Ref<T>>& list, T* c) {
 // A disabled control lets go of its input at once; Input keeps a written state until
 // something writes it again, so that is done here rather than waiting for a poll that
 // would no longer see the control.
-void TouchButton::on_enable() { enlist(g_buttons, this); }
+void TouchButton::on_enable() {
+    enlist(g_buttons, this);
+}
 void TouchButton::on_disable() {
     fingers_ = 0;
     delist(g_buttons, this);
@@ -69,7 +75,9 @@ void TouchStick::end() {
     value_ = glm::vec2(0.f);
 }
 
-void TouchStick::on_enable() { enlist(g_sticks, this); }
+void TouchStick::on_enable() {
+    enlist(g_sticks, this);
+}
 void TouchStick::on_disable() {
     end();
     delist(g_sticks, this);
@@ -91,9 +99,13 @@ void TouchZone::drag(glm::vec2 p) {
     last_ = p;
 }
 
-void TouchZone::end() { active_ = false; }
+void TouchZone::end() {
+    active_ = false;
+}
 
-void TouchZone::on_enable() { enlist(g_zones, this); }
+void TouchZone::on_enable() {
+    enlist(g_zones, this);
+}
 void TouchZone::on_disable() {
     end();
     pending_ = glm::vec2(0.f);
@@ -117,10 +129,18 @@ void TouchControls::set_hidden(bool hidden) {
         if (z) z->end();
 }
 
-bool TouchControls::hidden() { return g_hidden; }
-const std::vector<Ref<TouchButton>>& TouchControls::buttons() { return g_buttons; }
-const std::vector<Ref<TouchStick>>& TouchControls::sticks() { return g_sticks; }
-const std::vector<Ref<TouchZone>>& TouchControls::zones() { return g_zones; }
+bool TouchControls::hidden() {
+    return g_hidden;
+}
+const std::vector<Ref<TouchButton>>& TouchControls::buttons() {
+    return g_buttons;
+}
+const std::vector<Ref<TouchStick>>& TouchControls::sticks() {
+    return g_sticks;
+}
+const std::vector<Ref<TouchZone>>& TouchControls::zones() {
+    return g_zones;
+}
 
 void TouchControls::poll(Input& input) {
     // Two buttons may share a name; the name is held while either is.

@@ -26,7 +26,9 @@ glm::vec2 to_pixels(const Window& w, int x, int y) {
     return {static_cast<float>(x) * r, static_cast<float>(y) * r};
 }
 
-int finger_id(SDL_FingerID f) { return static_cast<int>(f & 0x3fffffff) + 1; }
+int finger_id(SDL_FingerID f) {
+    return static_cast<int>(f & 0x3fffffff) + 1;
+}
 
 } // namespace
 
@@ -34,8 +36,9 @@ Desktop::Desktop(Engine& engine, Console& console, DesktopOptions options)
     : engine_(engine), console_(console), options_(std::move(options)), keyboard_mouse_(bindings_),
       gamepads_(bindings_) {
     if (!options_.bindings_file.empty())
-        bindings_.load_file(options_.bindings_file,
-                            [](const std::string& line) { std::fprintf(stderr, "bindings: %s (ignored)\n", line.c_str()); });
+        bindings_.load_file(options_.bindings_file, [](const std::string& line) {
+            std::fprintf(stderr, "bindings: %s (ignored)\n", line.c_str());
+        });
     pads_ready_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!pads_ready_) std::fprintf(stderr, "gamepads: unavailable (%s)\n", SDL_GetError());
     Input& in = engine_.input();
@@ -43,12 +46,14 @@ Desktop::Desktop(Engine& engine, Console& console, DesktopOptions options)
     in.add_source(keyboard_mouse_);
     in.add_source(gamepads_);
     // Motion axes are deltas: smoothing would smear them across frames.
-    for (const char* name : {"Mouse X", "Mouse Y", "Mouse Scroll Wheel"}) in.define_axis(name, {0.f, 0.f, false});
+    for (const char* name : {"Mouse X", "Mouse Y", "Mouse Scroll Wheel"})
+        in.define_axis(name, {0.f, 0.f, false});
+    previous_out_ = console_.out;
     console_.out = [this](const std::string& line) {
-        std::fputs(line.c_str(), stdout);
-        std::fputc('\n', stdout);
+        if (previous_out_) previous_out_(line);
         console_lines_.push_back(line);
-        while (console_lines_.size() > console_keep) console_lines_.pop_front();
+        while (console_lines_.size() > console_keep)
+            console_lines_.pop_front();
     };
     engine_.renderer().overlay = [this](UiDrawList& out, UiAtlas& atlas, UiPainter& painter, int w, int h) {
         draw_console(out, atlas, painter, w, h);
@@ -61,7 +66,7 @@ Desktop::~Desktop() {
     in.remove_source(keyboard_mouse_);
     in.remove_source(gamepads_);
     engine_.renderer().overlay = nullptr;
-    console_.out = nullptr;
+    console_.out = previous_out_;
     if (pads_ready_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
@@ -136,8 +141,10 @@ int Desktop::run() {
         if (engine_.app().quit_requested() || console_.quit_requested()) break;
         if (counted && n == options_.frames && !options_.screenshot.empty()) {
             std::FILE* f = std::fopen(options_.screenshot.c_str(), "rb");
-            if (!f) status = 1;
-            else std::fclose(f);
+            if (!f)
+                status = 1;
+            else
+                std::fclose(f);
         }
     }
     window->set_mouse_captured(false);
@@ -162,7 +169,8 @@ void Desktop::handle(const SDL_Event& e) {
             return;
         }
         if (console_open_) return handle_console_key(e);
-        if (e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) return w.set_fullscreen(!w.fullscreen());
+        if (e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat)
+            return w.set_fullscreen(!w.fullscreen());
         if (e.key.keysym.scancode == SDL_SCANCODE_TAB && !e.key.repeat) {
             (in_play() ? user_free_ : user_capture_) ^= true;
             return;
@@ -201,16 +209,22 @@ void Desktop::handle(const SDL_Event& e) {
         else
             pointer.move(0, to_pixels(w, e.motion.x, e.motion.y));
         return;
-    case SDL_MOUSEWHEEL: keyboard_mouse_.handle(e); return;
+    case SDL_MOUSEWHEEL:
+        keyboard_mouse_.handle(e);
+        return;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
         TouchControls::set_hidden(false);
-        glm::vec2 p{e.tfinger.x * static_cast<float>(r.width()), e.tfinger.y * static_cast<float>(r.height())};
+        glm::vec2 p{e.tfinger.x * static_cast<float>(r.width()),
+                    e.tfinger.y * static_cast<float>(r.height())};
         int id = finger_id(e.tfinger.fingerId);
-        if (e.type == SDL_FINGERDOWN) pointer.press(id, p, r.width(), r.height());
-        else if (e.type == SDL_FINGERMOTION) pointer.move(id, p);
-        else pointer.release(id, p);
+        if (e.type == SDL_FINGERDOWN)
+            pointer.press(id, p, r.width(), r.height());
+        else if (e.type == SDL_FINGERMOTION)
+            pointer.move(id, p);
+        else
+            pointer.release(id, p);
         return;
     }
     default: {
@@ -249,13 +263,15 @@ void Desktop::handle_console_key(const SDL_Event& e) {
         if (history_at_ > 0) console_line_ = history_[--history_at_];
         break;
     case SDL_SCANCODE_DOWN:
-        if (history_at_ + 1 < history_.size()) console_line_ = history_[++history_at_];
+        if (history_at_ + 1 < history_.size())
+            console_line_ = history_[++history_at_];
         else {
             history_at_ = history_.size();
             console_line_.clear();
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

@@ -14,6 +14,7 @@
 #include "engine/input/TouchControls.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,9 @@ class UiPainter;
 struct UiDrawList;
 
 struct DesktopOptions {
-    long frames = -1;           // run this many frames, then stop; -1 runs until closed
-    std::string screenshot;     // with frames: the last frame is written here as a PNG
-    std::string bindings_file;  // the player's own bindings; a missing file is fine
+    long frames = -1;          // run this many frames, then stop; -1 runs until closed
+    std::string screenshot;    // with frames: the last frame is written here as a PNG
+    std::string bindings_file; // the player's own bindings; a missing file is fine
 };
 
 class Desktop {
@@ -67,6 +68,7 @@ private:
     bool user_free_ = false, user_capture_ = false, was_in_play_ = false;
     float muted_volume_ = -1.f;
     bool pads_ready_ = false;
+    std::function<void(const std::string&)> previous_out_;
 };
 
 } // namespace eng

@@ -24,7 +24,7 @@ struct DrawItem {
     PrimitiveKind primitive = PrimitiveKind::Box;
     const RenderMesh* mesh = nullptr; // a generated mesh, or null for the primitive
     Surface surface = Surface::Plain;
-    float distance = 0.f;       // from the camera, metres (transparent items sort on it)
+    float distance = 0.f; // from the camera, metres (transparent items sort on it)
     const MeshRenderer* source = nullptr;
 };
 
@@ -56,9 +56,9 @@ struct CameraPass {
     const Camera* camera = nullptr;
     glm::mat4 view{1.f}, projection{1.f};
     glm::vec3 eye{0.f};
-    bool draws_sky = false; // the first pass clears to the sky; later ones clear depth only
-    std::vector<DrawItem> opaque;      // sorted so items sharing a mesh and look are adjacent
-    std::vector<DrawItem> transparent; // far to near
+    bool draws_sky = false;              // the first pass clears to the sky; later ones clear depth only
+    std::vector<DrawItem> opaque;        // sorted so items sharing a mesh and look are adjacent
+    std::vector<DrawItem> transparent;   // far to near
     std::vector<ParticleItem> particles; // covering ones, far to near
     std::vector<ParticleItem> glowing;   // additive ones, any order
     std::vector<TextItem> texts;
@@ -72,7 +72,7 @@ struct SceneLook {
 };
 
 struct FrameList {
-    int width = 0, height = 0; // the window's drawable size, pixels
+    int width = 0, height = 0;      // the window's drawable size, pixels
     std::vector<CameraPass> passes; // only the first `pass_count` are in use
     size_t pass_count = 0;
     bool has_sun = false;
@@ -87,7 +87,8 @@ struct FrameList {
 
     size_t item_count() const {
         size_t n = 0;
-        for (size_t i = 0; i < pass_count; ++i) n += passes[i].opaque.size() + passes[i].transparent.size();
+        for (size_t i = 0; i < pass_count; ++i)
+            n += passes[i].opaque.size() + passes[i].transparent.size();
         return n;
     }
 };

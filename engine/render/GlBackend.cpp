@@ -426,8 +426,8 @@ struct GlBackend::Impl {
 
     // Uniform locations of the mesh program.
     struct {
-        GLint view_proj, eye, sun_dir, sun_color, ambient, sky_top, sky_ground, light_count, light_pos, light_color,
-            light_dir, light_inner, surface, detail, specular, fog, fog_color, time;
+        GLint view_proj, eye, sun_dir, sun_color, ambient, sky_top, sky_ground, light_count, light_pos,
+            light_color, light_dir, light_inner, surface, detail, specular, fog, fog_color, time;
     } mu{};
 
     void upload_mesh(GpuMesh& g, const RenderMesh& m) {
@@ -549,10 +549,12 @@ struct GlBackend::Impl {
         size_t bytes = instances.size() * sizeof(Instance);
         if (bytes > instance_capacity) {
             instance_capacity = std::max(bytes, instance_capacity * 2);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instance_capacity), nullptr, GL_STREAM_DRAW);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instance_capacity), nullptr,
+                         GL_STREAM_DRAW);
         } else {
             // Orphan the old storage so the driver need not wait for last frame's draws.
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instance_capacity), nullptr, GL_STREAM_DRAW);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instance_capacity), nullptr,
+                         GL_STREAM_DRAW);
         }
         if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
     }
@@ -561,12 +563,13 @@ struct GlBackend::Impl {
         if (atlas.version() == atlas_version) return;
         glBindTexture(GL_TEXTURE_2D, atlas_tex);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.size(), atlas.size(), 0, GL_RED, GL_UNSIGNED_BYTE, atlas.pixels());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.size(), atlas.size(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                     atlas.pixels());
         atlas_version = atlas.version();
     }
 
-    void draw_particles(const std::vector<ParticleItem>& items, bool glow, const glm::mat4& vp, const CameraPass& pass,
-                        const SceneLook& look, RenderStats& stats) {
+    void draw_particles(const std::vector<ParticleItem>& items, bool glow, const glm::mat4& vp,
+                        const CameraPass& pass, const SceneLook& look, RenderStats& stats) {
         if (items.empty()) return;
         particle_data.resize(items.size() * 8);
         for (size_t i = 0; i < items.size(); ++i) {
@@ -588,8 +591,10 @@ struct GlBackend::Impl {
         glUniform3f(glGetUniformLocation(p, "u_up"), v[0][1], v[1][1], v[2][1]);
         glUniform3fv(glGetUniformLocation(p, "u_eye"), 1, glm::value_ptr(pass.eye));
         glUniform1i(glGetUniformLocation(p, "u_glow"), glow ? 1 : 0);
-        glUniform4f(glGetUniformLocation(p, "u_fog"), look.fog_start, look.fog_end, look.fog ? 1.f : 0.f, 0.f);
-        glUniform3f(glGetUniformLocation(p, "u_fog_color"), look.fog_color.r, look.fog_color.g, look.fog_color.b);
+        glUniform4f(glGetUniformLocation(p, "u_fog"), look.fog_start, look.fog_end, look.fog ? 1.f : 0.f,
+                    0.f);
+        glUniform3f(glGetUniformLocation(p, "u_fog_color"), look.fog_color.r, look.fog_color.g,
+                    look.fog_color.b);
         glBlendFunc(GL_SRC_ALPHA, glow ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
         glBindVertexArray(particle_vao);
         glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(items.size()));
@@ -617,15 +622,19 @@ struct GlBackend::Impl {
             upload_atlas(atlas); // new glyphs may have been baked
             glBindTexture(GL_TEXTURE_2D, atlas_tex);
             glBindBuffer(GL_ARRAY_BUFFER, text_vbo);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(text_list.vertices.size() * sizeof(UiVertex)),
+            glBufferData(GL_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(text_list.vertices.size() * sizeof(UiVertex)),
                          text_list.vertices.data(), GL_STREAM_DRAW);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, text_ibo);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(text_list.indices.size() * sizeof(uint32_t)),
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(text_list.indices.size() * sizeof(uint32_t)),
                          text_list.indices.data(), GL_STREAM_DRAW);
             glm::mat4 mvp = vp * t.model;
             glUniformMatrix4fv(glGetUniformLocation(text_prog, "u_mvp"), 1, GL_FALSE, glm::value_ptr(mvp));
-            glUniform1f(glGetUniformLocation(text_prog, "u_scale"), tm.size / std::max(atlas.line_height(), 1.f));
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(text_list.indices.size()), GL_UNSIGNED_INT, nullptr);
+            glUniform1f(glGetUniformLocation(text_prog, "u_scale"),
+                        tm.size / std::max(atlas.line_height(), 1.f));
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(text_list.indices.size()), GL_UNSIGNED_INT,
+                           nullptr);
             ++stats.draw_calls;
         }
     }
@@ -637,7 +646,8 @@ struct GlBackend::Impl {
         glBindBuffer(GL_ARRAY_BUFFER, instance_vbo);
         point_instances(first);
         glUniform1i(mu.surface, static_cast<int>(item.surface));
-        glDrawElementsInstanced(GL_TRIANGLES, g->index_count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+        glDrawElementsInstanced(GL_TRIANGLES, g->index_count, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(count));
         ++stats.draw_calls;
         stats.triangles += static_cast<int>(count) * g->index_count / 3;
     }
@@ -648,14 +658,17 @@ GlBackend::GlBackend(Window& window) : impl_(std::make_unique<Impl>()), window_(
 GlBackend::~GlBackend() {
     Impl& d = *impl_;
     if (!d.mesh_prog) return;
-    for (auto& g : d.primitives) d.free_mesh(g);
-    for (auto& [k, g] : d.generated) d.free_mesh(g);
+    for (auto& g : d.primitives)
+        d.free_mesh(g);
+    for (auto& [k, g] : d.generated)
+        d.free_mesh(g);
     d.free_targets();
     for (GLuint p : {d.mesh_prog, d.sky_prog, d.compose_prog, d.ui_prog, d.particle_prog, d.text_prog})
         if (p) glDeleteProgram(p);
     glDeleteVertexArrays(1, &d.particle_vao);
     glDeleteVertexArrays(1, &d.text_vao);
-    for (GLuint b : {d.particle_quad, d.particle_vbo, d.text_vbo, d.text_ibo}) glDeleteBuffers(1, &b);
+    for (GLuint b : {d.particle_quad, d.particle_vbo, d.text_vbo, d.text_ibo})
+        glDeleteBuffers(1, &b);
     glDeleteVertexArrays(1, &d.empty_vao);
     glDeleteVertexArrays(1, &d.ui_vao);
     glDeleteBuffers(1, &d.ui_vbo);
@@ -679,11 +692,11 @@ bool GlBackend::init(std::string& error) {
     if (!(d.text_prog = link(world_text_vs, ui_fs, error))) return false;
     GLuint p = d.mesh_prog;
     auto loc = [p](const char* n) { return glGetUniformLocation(p, n); };
-    d.mu = {loc("u_view_proj"),   loc("u_eye"),         loc("u_sun_dir"),      loc("u_sun_color"),
-            loc("u_ambient"),     loc("u_sky_top"),     loc("u_sky_ground"),   loc("u_light_count"),
-            loc("u_light_pos"),   loc("u_light_color"), loc("u_light_dir"),    loc("u_light_inner"),
-            loc("u_surface"),     loc("u_detail"),      loc("u_specular"),     loc("u_fog"),
-            loc("u_fog_color"),   loc("u_time")};
+    d.mu = {loc("u_view_proj"), loc("u_eye"),         loc("u_sun_dir"),    loc("u_sun_color"),
+            loc("u_ambient"),   loc("u_sky_top"),     loc("u_sky_ground"), loc("u_light_count"),
+            loc("u_light_pos"), loc("u_light_color"), loc("u_light_dir"),  loc("u_light_inner"),
+            loc("u_surface"),   loc("u_detail"),      loc("u_specular"),   loc("u_fog"),
+            loc("u_fog_color"), loc("u_time")};
 
     glGenVertexArrays(1, &d.empty_vao);
     glGenBuffers(1, &d.instance_vbo);
@@ -708,7 +721,8 @@ bool GlBackend::init(std::string& error) {
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
     glVertexAttribDivisor(1, 1);
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(4 * sizeof(float)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+                          reinterpret_cast<void*>(4 * sizeof(float)));
     glVertexAttribDivisor(2, 1);
 
     glGenVertexArrays(1, &d.text_vao);
@@ -720,7 +734,8 @@ bool GlBackend::init(std::string& error) {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, uv)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex),
                           reinterpret_cast<void*>(offsetof(UiVertex, rgba)));
@@ -734,7 +749,8 @@ bool GlBackend::init(std::string& error) {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, uv)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex),
                           reinterpret_cast<void*>(offsetof(UiVertex, rgba)));
@@ -754,8 +770,12 @@ bool GlBackend::init(std::string& error) {
     return true;
 }
 
-int GlBackend::width() const { return window_.drawable_width(); }
-int GlBackend::height() const { return window_.drawable_height(); }
+int GlBackend::width() const {
+    return window_.drawable_width();
+}
+int GlBackend::height() const {
+    return window_.drawable_height();
+}
 
 void GlBackend::draw(const FrameList& f, const UiDrawList& ui, UiAtlas& atlas, const QualityPreset& q,
                      RenderStats& stats) {
@@ -796,7 +816,8 @@ void GlBackend::draw(const FrameList& f, const UiDrawList& ui, UiAtlas& atlas, c
             glUniform3fv(glGetUniformLocation(s, "u_eye"), 1, glm::value_ptr(pass.eye));
             const SceneLook& L = f.look;
             glUniform3f(glGetUniformLocation(s, "u_top"), L.sky_top.r, L.sky_top.g, L.sky_top.b);
-            glUniform3f(glGetUniformLocation(s, "u_horizon"), L.sky_horizon.r, L.sky_horizon.g, L.sky_horizon.b);
+            glUniform3f(glGetUniformLocation(s, "u_horizon"), L.sky_horizon.r, L.sky_horizon.g,
+                        L.sky_horizon.b);
             glUniform3f(glGetUniformLocation(s, "u_ground"), L.sky_ground.r, L.sky_ground.g, L.sky_ground.b);
             glUniform3fv(glGetUniformLocation(s, "u_sun_dir"), 1, glm::value_ptr(f.sun_direction));
             glUniform3fv(glGetUniformLocation(s, "u_sun_color"), 1, glm::value_ptr(f.sun_color));
@@ -809,8 +830,8 @@ void GlBackend::draw(const FrameList& f, const UiDrawList& ui, UiAtlas& atlas, c
             glDepthMask(GL_TRUE);
             glEnable(GL_CULL_FACE);
         }
-        if (pass.opaque.empty() && pass.transparent.empty() && pass.particles.empty() && pass.glowing.empty() &&
-            pass.texts.empty())
+        if (pass.opaque.empty() && pass.transparent.empty() && pass.particles.empty() &&
+            pass.glowing.empty() && pass.texts.empty())
             continue;
 
         glEnable(GL_DEPTH_TEST);
@@ -853,8 +874,8 @@ void GlBackend::draw(const FrameList& f, const UiDrawList& ui, UiAtlas& atlas, c
         for (size_t i = 0; i < pass.opaque.size();) {
             size_t j = i + 1;
             const DrawItem& a = pass.opaque[i];
-            while (j < pass.opaque.size() && pass.opaque[j].mesh == a.mesh && pass.opaque[j].primitive == a.primitive &&
-                   pass.opaque[j].surface == a.surface)
+            while (j < pass.opaque.size() && pass.opaque[j].mesh == a.mesh &&
+                   pass.opaque[j].primitive == a.primitive && pass.opaque[j].surface == a.surface)
                 ++j;
             d.draw_run(a, i, j - i, stats);
             i = j;
@@ -866,7 +887,8 @@ void GlBackend::draw(const FrameList& f, const UiDrawList& ui, UiAtlas& atlas, c
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
             glDisable(GL_CULL_FACE);
-            for (size_t i = 0; i < pass.transparent.size(); ++i) d.draw_run(pass.transparent[i], i, 1, stats);
+            for (size_t i = 0; i < pass.transparent.size(); ++i)
+                d.draw_run(pass.transparent[i], i, 1, stats);
             glDepthMask(GL_TRUE);
             glEnable(GL_CULL_FACE);
             glDisable(GL_BLEND);
@@ -927,7 +949,8 @@ void GlBackend::draw(const FrameList& f, const UiDrawList& ui, UiAtlas& atlas, c
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glUseProgram(d.ui_prog);
-        glUniform2f(glGetUniformLocation(d.ui_prog, "u_screen"), static_cast<float>(w), static_cast<float>(h));
+        glUniform2f(glGetUniformLocation(d.ui_prog, "u_screen"), static_cast<float>(w),
+                    static_cast<float>(h));
         glUniform1i(glGetUniformLocation(d.ui_prog, "u_atlas"), 0);
         glBindTexture(GL_TEXTURE_2D, d.atlas_tex);
         glBindVertexArray(d.ui_vao);
@@ -937,7 +960,8 @@ void GlBackend::draw(const FrameList& f, const UiDrawList& ui, UiAtlas& atlas, c
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.ui_vbo_capacity), nullptr, GL_STREAM_DRAW);
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), ui.vertices.data());
         if (ibytes > d.ui_ibo_capacity) d.ui_ibo_capacity = std::max(ibytes, d.ui_ibo_capacity * 2);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.ui_ibo_capacity), nullptr, GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.ui_ibo_capacity), nullptr,
+                     GL_STREAM_DRAW);
         glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), ui.indices.data());
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(ui.indices.size()), GL_UNSIGNED_INT, nullptr);
         ++stats.draw_calls;
@@ -966,12 +990,17 @@ bool GlBackend::read_pixels(std::vector<uint8_t>& rgba, int& width, int& height)
         std::memcpy(a, b, row);
         std::memcpy(b, tmp.data(), row);
     }
-    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    for (size_t i = 3; i < rgba.size(); i += 4)
+        rgba[i] = 255;
     return true;
 }
 
-void GlBackend::present() { window_.swap(); }
+void GlBackend::present() {
+    window_.swap();
+}
 
-void GlBackend::finish() { glFinish(); }
+void GlBackend::finish() {
+    glFinish();
+}
 
 } // namespace eng

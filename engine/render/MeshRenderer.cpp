@@ -33,13 +33,20 @@ void MeshRenderer::set_mesh(std::shared_ptr<const RenderMesh> generated) {
 float MeshRenderer::bounding_radius() const {
     if (generated_) return generated_radius_;
     switch (primitive()) {
-    case PrimitiveKind::Box: return 0.8661f;
-    case PrimitiveKind::Sphere: return 0.5f;
-    case PrimitiveKind::Capsule: return 1.f;
-    case PrimitiveKind::Cylinder: return 1.1181f;
-    case PrimitiveKind::Plane: return 7.0711f;
-    case PrimitiveKind::Quad: return 0.7072f;
-    default: return 1.f;
+    case PrimitiveKind::Box:
+        return 0.8661f;
+    case PrimitiveKind::Sphere:
+        return 0.5f;
+    case PrimitiveKind::Capsule:
+        return 1.f;
+    case PrimitiveKind::Cylinder:
+        return 1.1181f;
+    case PrimitiveKind::Plane:
+        return 7.0711f;
+    case PrimitiveKind::Quad:
+        return 0.7072f;
+    default:
+        return 1.f;
     }
 }
 

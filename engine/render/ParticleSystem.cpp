@@ -48,20 +48,111 @@ struct Look {
 };
 
 constexpr Look looks[] = {
-    {"muzzle_flash", {1.f, 0.85f, 0.45f, 1.f}, {1.f, 0.4f, 0.1f, 0.f}, 0.08f, 0.22f, 0.06f, 3.f, 18.f, 0.f, 0.f, 0.f,
-     6, false, true, 16},
-    {"impact", {0.75f, 0.7f, 0.6f, 0.9f}, {0.5f, 0.48f, 0.45f, 0.f}, 0.04f, 0.16f, 0.45f, 3.5f, 45.f, 6.f, 1.f, 0.f,
-     12, false, false, 32},
-    {"blood", {0.55f, 0.02f, 0.02f, 1.f}, {0.3f, 0.f, 0.f, 0.f}, 0.05f, 0.12f, 0.5f, 2.5f, 35.f, 9.f, 0.5f, 0.f, 14,
-     false, false, 32},
-    {"smoke", {0.45f, 0.45f, 0.45f, 0.5f}, {0.6f, 0.6f, 0.6f, 0.f}, 0.3f, 1.6f, 3.f, 0.6f, 25.f, -0.4f, 0.3f, 6.f, 2,
-     true, false, 48},
-    {"explosion", {1.f, 0.75f, 0.3f, 1.f}, {0.35f, 0.3f, 0.28f, 0.f}, 0.6f, 3.2f, 1.1f, 7.f, 180.f, -1.f, 2.5f, 0.f,
-     40, false, true, 64},
-    {"tracer", {1.f, 0.9f, 0.5f, 1.f}, {1.f, 0.7f, 0.3f, 0.f}, 0.05f, 0.03f, 0.12f, 120.f, 0.5f, 0.f, 0.f, 0.f, 1,
-     false, true, 8},
-    {"bubbles", {0.8f, 0.9f, 1.f, 0.6f}, {0.8f, 0.9f, 1.f, 0.f}, 0.04f, 0.07f, 2.f, 0.3f, 30.f, -1.5f, 0.5f, 4.f, 3,
-     true, false, 32},
+    {"muzzle_flash",
+     {1.f, 0.85f, 0.45f, 1.f},
+     {1.f, 0.4f, 0.1f, 0.f},
+     0.08f,
+     0.22f,
+     0.06f,
+     3.f,
+     18.f,
+     0.f,
+     0.f,
+     0.f,
+     6,
+     false,
+     true,
+     16},
+    {"impact",
+     {0.75f, 0.7f, 0.6f, 0.9f},
+     {0.5f, 0.48f, 0.45f, 0.f},
+     0.04f,
+     0.16f,
+     0.45f,
+     3.5f,
+     45.f,
+     6.f,
+     1.f,
+     0.f,
+     12,
+     false,
+     false,
+     32},
+    {"blood",
+     {0.55f, 0.02f, 0.02f, 1.f},
+     {0.3f, 0.f, 0.f, 0.f},
+     0.05f,
+     0.12f,
+     0.5f,
+     2.5f,
+     35.f,
+     9.f,
+     0.5f,
+     0.f,
+     14,
+     false,
+     false,
+     32},
+    {"smoke",
+     {0.45f, 0.45f, 0.45f, 0.5f},
+     {0.6f, 0.6f, 0.6f, 0.f},
+     0.3f,
+     1.6f,
+     3.f,
+     0.6f,
+     25.f,
+     -0.4f,
+     0.3f,
+     6.f,
+     2,
+     true,
+     false,
+     48},
+    {"explosion",
+     {1.f, 0.75f, 0.3f, 1.f},
+     {0.35f, 0.3f, 0.28f, 0.f},
+     0.6f,
+     3.2f,
+     1.1f,
+     7.f,
+     180.f,
+     -1.f,
+     2.5f,
+     0.f,
+     40,
+     false,
+     true,
+     64},
+    {"tracer",
+     {1.f, 0.9f, 0.5f, 1.f},
+     {1.f, 0.7f, 0.3f, 0.f},
+     0.05f,
+     0.03f,
+     0.12f,
+     120.f,
+     0.5f,
+     0.f,
+     0.f,
+     0.f,
+     1,
+     false,
+     true,
+     8},
+    {"bubbles",
+     {0.8f, 0.9f, 1.f, 0.6f},
+     {0.8f, 0.9f, 1.f, 0.f},
+     0.04f,
+     0.07f,
+     2.f,
+     0.3f,
+     30.f,
+     -1.5f,
+     0.5f,
+     4.f,
+     3,
+     true,
+     false,
+     32},
 };
 
 } // namespace
@@ -93,22 +184,25 @@ void ParticleSystem::awake() {
     // the look; a field the file also gave (one that differs from the default) keeps the
     // file's value, so "smoke, but blue" is a preset and one colour.
     if (!preset.empty()) {
-        constexpr auto fields = std::make_tuple(
-            &ParticleSystem::start_color, &ParticleSystem::end_color, &ParticleSystem::start_size,
-            &ParticleSystem::end_size, &ParticleSystem::lifetime, &ParticleSystem::speed, &ParticleSystem::spread,
-            &ParticleSystem::gravity, &ParticleSystem::drag, &ParticleSystem::rate, &ParticleSystem::burst,
-            &ParticleSystem::loop, &ParticleSystem::additive, &ParticleSystem::max_particles);
+        constexpr auto fields =
+            std::make_tuple(&ParticleSystem::start_color, &ParticleSystem::end_color,
+                            &ParticleSystem::start_size, &ParticleSystem::end_size, &ParticleSystem::lifetime,
+                            &ParticleSystem::speed, &ParticleSystem::spread, &ParticleSystem::gravity,
+                            &ParticleSystem::drag, &ParticleSystem::rate, &ParticleSystem::burst,
+                            &ParticleSystem::loop, &ParticleSystem::additive, &ParticleSystem::max_particles);
         const ParticleSystem defaults;
         auto given = std::apply([this](auto... f) { return std::make_tuple(this->*f...); }, fields);
         if (!apply_preset(preset)) {
-            std::fprintf(stderr, "ParticleSystem on %s: unknown preset \"%s\"\n", object_path(&object()).c_str(),
-                         preset.c_str());
+            std::fprintf(stderr, "ParticleSystem on %s: unknown preset \"%s\"\n",
+                         object_path(&object()).c_str(), preset.c_str());
         } else {
             [&]<size_t... I>(std::index_sequence<I...>) {
-                ((std::get<I>(given) == defaults.*std::get<I>(fields) ? void()
-                                                                      : void(this->*std::get<I>(fields) = std::get<I>(given))),
+                ((std::get<I>(given) == defaults.*std::get<I>(fields)
+                      ? void()
+                      : void(this->*std::get<I>(fields) = std::get<I>(given))),
                  ...);
-            }(std::make_index_sequence<std::tuple_size_v<decltype(fields)>>{});
+            }
+            (std::make_index_sequence<std::tuple_size_v<decltype(fields)>>{});
         }
     }
     // Each system its own stream, the same on every run; the game's random source is left
@@ -131,7 +225,9 @@ void ParticleSystem::play() {
     emit(burst);
 }
 
-void ParticleSystem::stop() { playing_ = false; }
+void ParticleSystem::stop() {
+    playing_ = false;
+}
 
 void ParticleSystem::clear() {
     particles_.clear();
@@ -160,9 +256,9 @@ void ParticleSystem::emit(int count) {
             particles_.push_back(p);
         } else {
             // Full: the oldest makes way.
-            auto oldest = std::max_element(particles_.begin(), particles_.end(), [](const Particle& a, const Particle& b) {
-                return a.age / a.life < b.age / b.life;
-            });
+            auto oldest = std::max_element(
+                particles_.begin(), particles_.end(),
+                [](const Particle& a, const Particle& b) { return a.age / a.life < b.age / b.life; });
             *oldest = p;
         }
     }

@@ -28,25 +28,25 @@ struct Particle {
 
 class ParticleSystem : public Component {
 public:
-    std::string preset;       // applied once, when the system wakes
+    std::string preset; // applied once, when the system wakes
     Color start_color{1.f, 0.8f, 0.4f, 1.f};
     Color end_color{1.f, 0.3f, 0.1f, 0.f};
-    float start_size = 0.1f;  // metres
-    float end_size = 0.3f;    // metres
-    float lifetime = 0.5f;    // seconds (each particle varies ±30 %)
-    float speed = 2.f;        // metres per second, along the object's forward axis
-    float spread = 20.f;      // degrees round forward; 180 throws everywhere
-    float gravity = 0.f;      // metres per second squared, downwards (negative rises)
-    float drag = 0.f;         // fraction of speed lost per second
-    float rate = 0.f;         // particles per second while playing
-    int burst = 10;           // particles at each play
-    bool loop = false;        // keep emitting at `rate` until stopped
+    float start_size = 0.1f; // metres
+    float end_size = 0.3f;   // metres
+    float lifetime = 0.5f;   // seconds (each particle varies ±30 %)
+    float speed = 2.f;       // metres per second, along the object's forward axis
+    float spread = 20.f;     // degrees round forward; 180 throws everywhere
+    float gravity = 0.f;     // metres per second squared, downwards (negative rises)
+    float drag = 0.f;        // fraction of speed lost per second
+    float rate = 0.f;        // particles per second while playing
+    int burst = 10;          // particles at each play
+    bool loop = false;       // keep emitting at `rate` until stopped
     bool play_on_awake = false;
     bool additive = true;
     int max_particles = 64;
 
-    void play();  // a burst, and with `loop` continuous emission
-    void stop();  // emission ends; living particles fade out
+    void play(); // a burst, and with `loop` continuous emission
+    void stop(); // emission ends; living particles fade out
     void emit(int count);
     void clear(); // removes every particle now
     bool is_playing() const { return playing_; }

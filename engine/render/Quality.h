@@ -9,14 +9,14 @@ namespace eng {
 
 struct QualityPreset {
     const char* name;
-    float render_scale;   // the 3D picture's resolution as a fraction of the window's
-    int max_lights;       // point and spot lights that reach the picture
+    float render_scale; // the 3D picture's resolution as a fraction of the window's
+    int max_lights;     // point and spot lights that reach the picture
     bool fog;
-    bool surface_detail;  // procedural patterns of the surface looks (wood grain, stone)
-    bool specular;        // highlights on metal, glass, water
-    bool image_effects;   // camera image effects (colour correction)
-    int msaa;             // samples per pixel of the 3D picture (1: none)
-    float particle_amount;// fraction of each particle system's particles that are drawn
+    bool surface_detail;   // procedural patterns of the surface looks (wood grain, stone)
+    bool specular;         // highlights on metal, glass, water
+    bool image_effects;    // camera image effects (colour correction)
+    int msaa;              // samples per pixel of the 3D picture (1: none)
+    float particle_amount; // fraction of each particle system's particles that are drawn
 };
 
 constexpr int quality_level_count = 6;

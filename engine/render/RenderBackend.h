@@ -27,8 +27,8 @@ public:
     // The drawable size in pixels (larger than the window's size on a HiDPI screen).
     virtual int width() const = 0;
     virtual int height() const = 0;
-    virtual void draw(const FrameList& frame, const UiDrawList& ui, UiAtlas& atlas, const QualityPreset& quality,
-                      RenderStats& stats) = 0;
+    virtual void draw(const FrameList& frame, const UiDrawList& ui, UiAtlas& atlas,
+                      const QualityPreset& quality, RenderStats& stats) = 0;
     // The last drawn frame as rows of RGBA bytes, top row first. False when there are no
     // pixels (the null backend).
     virtual bool read_pixels(std::vector<uint8_t>& rgba, int& width, int& height) = 0;

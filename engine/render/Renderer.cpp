@@ -11,6 +11,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/Window.h"
+#include "engine/ui/ImmediateGui.h"
 #include "engine/ui/UiAtlas.h"
 #include "engine/ui/UiPainter.h"
 #include "engine/ui/UiPointer.h"
@@ -52,7 +53,8 @@ std::array<glm::vec4, 6> frustum_planes(const glm::mat4& m) {
     p[3] = r3 - r1;
     p[4] = r3 + r2;
     p[5] = r3 - r2;
-    for (auto& q : p) q /= glm::length(glm::vec3(q));
+    for (auto& q : p)
+        q /= glm::length(glm::vec3(q));
     return p;
 }
 
@@ -63,8 +65,9 @@ bool sphere_visible(const std::array<glm::vec4, 6>& planes, glm::vec3 centre, fl
 }
 
 float max_scale(const glm::mat4& m) {
-    return std::sqrt(std::max({glm::dot(glm::vec3(m[0]), glm::vec3(m[0])), glm::dot(glm::vec3(m[1]), glm::vec3(m[1])),
-                               glm::dot(glm::vec3(m[2]), glm::vec3(m[2]))}));
+    return std::sqrt(
+        std::max({glm::dot(glm::vec3(m[0]), glm::vec3(m[0])), glm::dot(glm::vec3(m[1]), glm::vec3(m[1])),
+                  glm::dot(glm::vec3(m[2]), glm::vec3(m[2]))}));
 }
 
 template <class T>
@@ -84,13 +87,16 @@ void remove_slot(std::vector<T*>& list, T& item) {
     item.render_slot = UINT32_MAX;
 }
 
-glm::vec3 rgb(const Color& c, float scale = 1.f) { return glm::vec3(c.r, c.g, c.b) * scale; }
+glm::vec3 rgb(const Color& c, float scale = 1.f) {
+    return glm::vec3(c.r, c.g, c.b) * scale;
+}
 
 } // namespace
 
 Renderer::Renderer(int width, int height)
     : backend_(std::make_unique<NullBackend>(width, height)), atlas_(std::make_unique<UiAtlas>()),
-      painter_(std::make_unique<UiPainter>()), pointer_(std::make_unique<UiPointer>()), null_width_(width), null_height_(height) {
+      painter_(std::make_unique<UiPainter>()), pointer_(std::make_unique<UiPointer>()),
+      gui_(std::make_unique<ImmediateGui>()), null_width_(width), null_height_(height) {
     meshes_.reserve(256);
     lights_.reserve(16);
     frame_.passes.reserve(4);
@@ -113,17 +119,29 @@ bool Renderer::open_window(int width, int height, bool fullscreen) {
     return true;
 }
 
-int Renderer::width() const { return backend_->width(); }
-int Renderer::height() const { return backend_->height(); }
+int Renderer::width() const {
+    return backend_->width();
+}
+int Renderer::height() const {
+    return backend_->height();
+}
 
-void Renderer::set_quality_level(int level) { quality_level_ = std::clamp(level, 0, quality_level_count - 1); }
+void Renderer::set_quality_level(int level) {
+    quality_level_ = std::clamp(level, 0, quality_level_count - 1);
+}
 
-UiAtlas& Renderer::atlas() { return *atlas_; }
+UiAtlas& Renderer::atlas() {
+    return *atlas_;
+}
 
 void Renderer::render() {
-    if (backend_->is_null()) return;
+    if (backend_->is_null()) {
+        gui_->clear();
+        return;
+    }
     build_frame(frame_);
     build_ui(ui_);
+    gui_->clear();
     backend_->draw(frame_, ui_, *atlas_, quality(), stats_);
     ++stats_.frames;
     if (!screenshot_path_.empty()) {
@@ -142,7 +160,9 @@ bool Renderer::request_screenshot(const std::string& path) {
     return true;
 }
 
-bool Renderer::read_pixels(std::vector<uint8_t>& rgba, int& w, int& h) { return backend_->read_pixels(rgba, w, h); }
+bool Renderer::read_pixels(std::vector<uint8_t>& rgba, int& w, int& h) {
+    return backend_->read_pixels(rgba, w, h);
+}
 
 bool Renderer::write_png(const std::string& path, const std::vector<uint8_t>& rgba, int w, int h) {
     if (w <= 0 || h <= 0 || rgba.size() < static_cast<size_t>(w) * h * 4) return false;
@@ -152,20 +172,23 @@ bool Renderer::write_png(const std::string& path, const std::vector<uint8_t>& rg
 void Renderer::build_ui(UiDrawList& out) {
     out.clear();
     painter_->paint(width(), height(), *atlas_, out, pointer_.get());
+    gui_->draw(out, *atlas_, *painter_, width(), height());
     if (overlay) overlay(out, *atlas_, *painter_, width(), height());
 }
 
 void Renderer::build_frame(FrameList& f) const {
     f.width = width();
     f.height = height();
-    f.time = Engine::exists() ? static_cast<float>(std::fmod(Engine::current().time().unscaled_now, 3600.0)) : 0.f;
+    f.time =
+        Engine::exists() ? static_cast<float>(std::fmod(Engine::current().time().unscaled_now, 3600.0)) : 0.f;
     const QualityPreset& q = quality();
     const float aspect = f.height > 0 ? static_cast<float>(f.width) / static_cast<float>(f.height) : 1.f;
 
     // Cameras in depth order; equal depths keep the order they were enabled in.
     static thread_local std::vector<Camera*> cameras;
     Camera::enabled(cameras);
-    std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
 
     // Each renderer's world matrix once, whatever the number of cameras.
     struct Placed {
@@ -287,22 +310,39 @@ void Renderer::build_frame(FrameList& f) const {
     std::sort(f.lights.begin(), f.lights.end(), [&](const LightItem& a, const LightItem& b) {
         return glm::length(a.position - eye) - a.range < glm::length(b.position - eye) - b.range;
     });
-    if (f.lights.size() > static_cast<size_t>(q.max_lights)) f.lights.resize(static_cast<size_t>(q.max_lights));
+    if (f.lights.size() > static_cast<size_t>(q.max_lights))
+        f.lights.resize(static_cast<size_t>(q.max_lights));
 
     static const RenderSettings defaults;
     const RenderSettings& s = settings_ ? *settings_ : defaults;
-    f.look = SceneLook{s.ambient, s.sky_top, s.sky_horizon, s.sky_ground, s.fog && q.fog, s.fog_color,
-                       s.fog_start, s.fog_end};
+    f.look = SceneLook{s.ambient,      s.sky_top,   s.sky_horizon, s.sky_ground,
+                       s.fog && q.fog, s.fog_color, s.fog_start,   s.fog_end};
 }
 
-void Renderer::add(MeshRenderer& r) { add_slot(meshes_, r); }
-void Renderer::remove(MeshRenderer& r) { remove_slot(meshes_, r); }
-void Renderer::add(ParticleSystem& p) { add_slot(particles_, p); }
-void Renderer::remove(ParticleSystem& p) { remove_slot(particles_, p); }
-void Renderer::add(TextMesh& t) { add_slot(texts_, t); }
-void Renderer::remove(TextMesh& t) { remove_slot(texts_, t); }
-void Renderer::add(Light& l) { add_slot(lights_, l); }
-void Renderer::remove(Light& l) { remove_slot(lights_, l); }
+void Renderer::add(MeshRenderer& r) {
+    add_slot(meshes_, r);
+}
+void Renderer::remove(MeshRenderer& r) {
+    remove_slot(meshes_, r);
+}
+void Renderer::add(ParticleSystem& p) {
+    add_slot(particles_, p);
+}
+void Renderer::remove(ParticleSystem& p) {
+    remove_slot(particles_, p);
+}
+void Renderer::add(TextMesh& t) {
+    add_slot(texts_, t);
+}
+void Renderer::remove(TextMesh& t) {
+    remove_slot(texts_, t);
+}
+void Renderer::add(Light& l) {
+    add_slot(lights_, l);
+}
+void Renderer::remove(Light& l) {
+    remove_slot(lights_, l);
+}
 void Renderer::set_settings(RenderSettings* s) {
     if (!settings_) settings_ = s;
 }

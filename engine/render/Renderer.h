@@ -30,6 +30,7 @@ class Window;
 class UiAtlas;
 class UiPainter;
 class UiPointer;
+class ImmediateGui;
 struct EngineConfig;
 
 class Renderer {
@@ -78,7 +79,9 @@ public:
     // Builds the interface's geometry as render() would.
     void build_ui(UiDrawList& out);
     UiAtlas& atlas();
-    // Drawn over every canvas each frame (the console); window pixels.
+    // The immediate-mode pass: boxes and labels for this frame only, over the canvases.
+    ImmediateGui& gui() { return *gui_; }
+    // Drawn over everything each frame (the console); window pixels.
     std::function<void(UiDrawList& out, UiAtlas& atlas, UiPainter& painter, int width, int height)> overlay;
     UiPainter& painter() { return *painter_; }
     // Pointer and touch routing onto the canvases, in this renderer's window pixels.
@@ -103,6 +106,7 @@ private:
     std::unique_ptr<UiAtlas> atlas_;
     std::unique_ptr<UiPainter> painter_;
     std::unique_ptr<UiPointer> pointer_;
+    std::unique_ptr<ImmediateGui> gui_;
     int null_width_, null_height_;
     int quality_level_ = default_quality_level;
     RenderStats stats_;

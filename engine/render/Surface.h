@@ -13,6 +13,8 @@ enum class Surface : uint8_t { Plain, Dirt, Metal, Wood, Stone, Glass, Water, Fl
 Surface parse_surface(std::string_view tag);
 const char* surface_name(Surface s);
 // Glass and water let the scene behind show through.
-inline bool surface_is_transparent(Surface s) { return s == Surface::Glass || s == Surface::Water; }
+inline bool surface_is_transparent(Surface s) {
+    return s == Surface::Glass || s == Surface::Water;
+}
 
 } // namespace eng

@@ -13,8 +13,8 @@ class TextMesh : public Component {
 public:
     std::string text;
     Color color = Color::white();
-    float size = 0.25f;  // metres per line
-    int alignment = 4;   // as Text: 0 upper left .. 4 middle centre .. 8 lower right
+    float size = 0.25f; // metres per line
+    int alignment = 4;  // as Text: 0 upper left .. 4 middle centre .. 8 lower right
 
     void set_text(std::string t) { text = std::move(t); }
     void on_enable() override;

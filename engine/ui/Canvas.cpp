@@ -27,7 +27,8 @@ void Canvas::enabled(std::vector<Canvas*>& out) {
     out.clear();
     for (auto& ref : enabled_canvases())
         if (Canvas* c = ref.get(); c && !c->destroyed() && c->is_active_and_enabled()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sort_order < b->sort_order; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](Canvas* a, Canvas* b) { return a->sort_order < b->sort_order; });
 }
 
 void Canvas::on_enable() {

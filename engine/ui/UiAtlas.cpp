@@ -44,7 +44,9 @@ uint32_t next_codepoint(std::string_view s, size_t& i) {
     return cp;
 }
 
-UiAtlas::UiAtlas() : pixels_(static_cast<size_t>(size_) * size_, 0) { make_shapes(); }
+UiAtlas::UiAtlas() : pixels_(static_cast<size_t>(size_) * size_, 0) {
+    make_shapes();
+}
 UiAtlas::~UiAtlas() = default;
 
 bool UiAtlas::reserve(int w, int h, int& x, int& y) {
@@ -66,7 +68,8 @@ void UiAtlas::make_shapes() {
     int x = 0, y = 0;
     reserve(8, 8, x, y);
     for (int j = 0; j < 8; ++j)
-        for (int i = 0; i < 8; ++i) pixels_[static_cast<size_t>(y + j) * size_ + x + i] = 255;
+        for (int i = 0; i < 8; ++i)
+            pixels_[static_cast<size_t>(y + j) * size_ + x + i] = 255;
     solid_.uv0 = solid_.uv1 = glm::vec2(x + 4, y + 4) * inv;
 
     // Distance shapes, 8 texels of distance either side of the edge.
@@ -76,7 +79,8 @@ void UiAtlas::make_shapes() {
         reserve(n, n, bx, by);
         for (int j = 0; j < n; ++j)
             for (int i = 0; i < n; ++i) {
-                float px = static_cast<float>(i) + 0.5f - n / 2.f, py = static_cast<float>(j) + 0.5f - n / 2.f;
+                float px = static_cast<float>(i) + 0.5f - n / 2.f,
+                      py = static_cast<float>(j) + 0.5f - n / 2.f;
                 float d = distance_inside(std::sqrt(px * px + py * py));
                 pixels_[static_cast<size_t>(by + j) * size_ + bx + i] =
                     static_cast<uint8_t>(std::clamp(128.f + d * 16.f, 0.f, 255.f));
@@ -96,13 +100,15 @@ bool UiAtlas::load_font() {
     font_tried_ = true;
     std::vector<std::string> paths;
     if (const char* env = std::getenv("SHOOTER_FONT"); env && *env) paths.emplace_back(env);
-    for (const char* p : font_candidates) paths.emplace_back(p);
+    for (const char* p : font_candidates)
+        paths.emplace_back(p);
     for (const std::string& path : paths) {
         std::ifstream in(path, std::ios::binary);
         if (!in) continue;
         auto font = std::make_unique<Font>();
         font->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (!stbtt_InitFont(&font->info, font->data.data(), stbtt_GetFontOffsetForIndex(font->data.data(), 0)))
+        if (!stbtt_InitFont(&font->info, font->data.data(),
+                            stbtt_GetFontOffsetForIndex(font->data.data(), 0)))
             continue;
         font->scale = stbtt_ScaleForMappingEmToPixels(&font->info, static_cast<float>(bake_size));
         int a = 0, d = 0, g = 0;
@@ -113,15 +119,24 @@ bool UiAtlas::load_font() {
         font_ = std::move(font);
         return true;
     }
-    std::fprintf(stderr, "ui: no font found (install fonts-dejavu-core or set SHOOTER_FONT); text is not drawn\n");
+    std::fprintf(stderr,
+                 "ui: no font found (install fonts-dejavu-core or set SHOOTER_FONT); text is not drawn\n");
     return false;
 }
 
-bool UiAtlas::has_font() { return load_font(); }
+bool UiAtlas::has_font() {
+    return load_font();
+}
 
-float UiAtlas::ascent() { return load_font() ? font_->ascent : 0.f; }
-float UiAtlas::descent() { return load_font() ? font_->descent : 0.f; }
-float UiAtlas::line_height() { return load_font() ? font_->ascent - font_->descent + font_->gap : 0.f; }
+float UiAtlas::ascent() {
+    return load_font() ? font_->ascent : 0.f;
+}
+float UiAtlas::descent() {
+    return load_font() ? font_->descent : 0.f;
+}
+float UiAtlas::line_height() {
+    return load_font() ? font_->ascent - font_->descent + font_->gap : 0.f;
+}
 
 const Glyph* UiAtlas::glyph(uint32_t cp) {
     if (auto it = glyphs_.find(cp); it != glyphs_.end()) return &it->second;
@@ -138,8 +153,8 @@ const Glyph* UiAtlas::glyph(uint32_t cp) {
     stbtt_GetGlyphHMetrics(&font_->info, index, &adv, &lsb);
     g.advance = static_cast<float>(adv) * font_->scale;
     int w = 0, h = 0, xo = 0, yo = 0;
-    unsigned char* sdf = stbtt_GetGlyphSDF(&font_->info, font_->scale, index, glyph_padding, 128, glyph_dist_scale, &w,
-                                           &h, &xo, &yo);
+    unsigned char* sdf = stbtt_GetGlyphSDF(&font_->info, font_->scale, index, glyph_padding, 128,
+                                           glyph_dist_scale, &w, &h, &xo, &yo);
     if (sdf && w > 0 && h > 0) {
         int x = 0, y = 0;
         if (!reserve(w, h, x, y)) {
@@ -147,7 +162,8 @@ const Glyph* UiAtlas::glyph(uint32_t cp) {
             return nullptr; // the atlas is full; such text is unusual enough to go without
         }
         for (int j = 0; j < h; ++j)
-            std::copy_n(sdf + static_cast<size_t>(j) * w, w, pixels_.begin() + static_cast<long>((y + j) * size_ + x));
+            std::copy_n(sdf + static_cast<size_t>(j) * w, w,
+                        pixels_.begin() + static_cast<long>((y + j) * size_ + x));
         const float inv = 1.f / static_cast<float>(size_);
         g.region.uv0 = glm::vec2(x, y) * inv;
         g.region.uv1 = glm::vec2(x + w, y + h) * inv;
@@ -162,8 +178,8 @@ const Glyph* UiAtlas::glyph(uint32_t cp) {
 
 float UiAtlas::kerning(uint32_t left, uint32_t right) {
     if (!load_font()) return 0.f;
-    return static_cast<float>(stbtt_GetCodepointKernAdvance(&font_->info, static_cast<int>(left),
-                                                            static_cast<int>(right))) *
+    return static_cast<float>(
+               stbtt_GetCodepointKernAdvance(&font_->info, static_cast<int>(left), static_cast<int>(right))) *
            font_->scale;
 }
 

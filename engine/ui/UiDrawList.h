@@ -37,7 +37,9 @@ struct UiDrawList {
 };
 
 inline uint32_t pack_rgba(float r, float g, float b, float a) {
-    auto c = [](float v) { return static_cast<uint32_t>((v < 0.f ? 0.f : v > 1.f ? 1.f : v) * 255.f + 0.5f); };
+    auto c = [](float v) {
+        return static_cast<uint32_t>((v < 0.f ? 0.f : v > 1.f ? 1.f : v) * 255.f + 0.5f);
+    };
     return c(r) | (c(g) << 8) | (c(b) << 16) | (c(a) << 24);
 }
 

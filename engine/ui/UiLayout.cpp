@@ -11,8 +11,10 @@ namespace eng {
 CanvasView canvas_view(const Canvas& canvas, int window_width, int window_height) {
     CanvasView v;
     v.canvas = &canvas;
-    float ww = static_cast<float>(std::max(window_width, 1)), wh = static_cast<float>(std::max(window_height, 1));
-    float rw = std::max(canvas.reference_resolution.x, 1.f), rh = std::max(canvas.reference_resolution.y, 1.f);
+    float ww = static_cast<float>(std::max(window_width, 1)),
+          wh = static_cast<float>(std::max(window_height, 1));
+    float rw = std::max(canvas.reference_resolution.x, 1.f),
+          rh = std::max(canvas.reference_resolution.y, 1.f);
     v.scale = std::sqrt((ww / rw) * (wh / rh));
     v.rect = Rect{{0.f, 0.f}, {ww / v.scale, wh / v.scale}};
     v.window_height = wh;

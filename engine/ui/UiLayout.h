@@ -17,8 +17,8 @@ class SceneObject;
 
 struct CanvasView {
     const Canvas* canvas = nullptr;
-    float scale = 1.f;   // window pixels per canvas unit
-    Rect rect;           // the whole canvas in canvas units
+    float scale = 1.f; // window pixels per canvas unit
+    Rect rect;         // the whole canvas in canvas units
     float window_height = 0.f;
 
     glm::vec2 to_window(glm::vec2 canvas_point) const {

@@ -17,7 +17,9 @@
 namespace eng {
 namespace {
 
-uint32_t rgba_of(const Color& c, float alpha_scale = 1.f) { return pack_rgba(c.r, c.g, c.b, c.a * alpha_scale); }
+uint32_t rgba_of(const Color& c, float alpha_scale = 1.f) {
+    return pack_rgba(c.r, c.g, c.b, c.a * alpha_scale);
+}
 
 struct Px {
     glm::vec2 min, max; // window pixels, upper left to lower right
@@ -78,7 +80,8 @@ void UiPainter::paint(int w, int h, UiAtlas& atlas, UiDrawList& out, const UiPoi
     Canvas::enabled(canvases);
     for (Canvas* c : canvases) {
         CanvasView view = canvas_view(*c, w, h);
-        for (SceneObject* child : c->object().children()) paint_object(*child, view, atlas, out, pointer);
+        for (SceneObject* child : c->object().children())
+            paint_object(*child, view, atlas, out, pointer);
     }
 }
 
@@ -99,17 +102,23 @@ void UiPainter::paint_object(SceneObject& obj, const CanvasView& view, UiAtlas& 
             float fill = std::clamp(image->fill_amount, 0.f, 1.f);
             glm::vec2 centre = (p.min + p.max) * 0.5f;
             float d = std::min(p.max.x - p.min.x, p.max.y - p.min.y);
-            if (sprite == "builtin:scope") scope(out, atlas, p, c);
-            else if (sprite == "builtin:disc") shape(out, atlas.disc(), centre, d, rgba);
-            else if (sprite == "builtin:ring") shape(out, atlas.ring(), centre, d, rgba);
-            else if (sprite == "builtin:crosshair") crosshair(out, atlas, p, rgba);
-            else solid(out, atlas, p.min, {p.min.x + (p.max.x - p.min.x) * fill, p.max.y}, rgba);
+            if (sprite == "builtin:scope")
+                scope(out, atlas, p, c);
+            else if (sprite == "builtin:disc")
+                shape(out, atlas.disc(), centre, d, rgba);
+            else if (sprite == "builtin:ring")
+                shape(out, atlas.ring(), centre, d, rgba);
+            else if (sprite == "builtin:crosshair")
+                crosshair(out, atlas, p, rgba);
+            else
+                solid(out, atlas, p.min, {p.min.x + (p.max.x - p.min.x) * fill, p.max.y}, rgba);
         }
         if (auto* s = obj.get_component<Slider>(); s && s->enabled()) {
             float hgt = p.max.y - p.min.y, mid = (p.min.y + p.max.y) * 0.5f, t = std::max(2.f, hgt * 0.18f);
             float x = p.min.x + (p.max.x - p.min.x) * s->normalized_value();
             float alpha = s->interactable ? 1.f : 0.5f;
-            solid(out, atlas, {p.min.x, mid - t}, {p.max.x, mid + t}, pack_rgba(0.1f, 0.1f, 0.12f, 0.8f * alpha));
+            solid(out, atlas, {p.min.x, mid - t}, {p.max.x, mid + t},
+                  pack_rgba(0.1f, 0.1f, 0.12f, 0.8f * alpha));
             solid(out, atlas, {p.min.x, mid - t}, {x, mid + t}, pack_rgba(0.95f, 0.65f, 0.15f, alpha));
             shape(out, atlas.disc(), {x, mid}, hgt * 0.9f, pack_rgba(0.95f, 0.95f, 0.95f, alpha));
         }
@@ -117,8 +126,10 @@ void UiPainter::paint_object(SceneObject& obj, const CanvasView& view, UiAtlas& 
             float side = std::min(p.max.x - p.min.x, p.max.y - p.min.y);
             glm::vec2 a{p.min.x, (p.min.y + p.max.y - side) * 0.5f};
             solid(out, atlas, a, a + side, pack_rgba(0.1f, 0.1f, 0.12f, 0.85f));
-            frame(out, atlas, {a, a + side}, std::max(1.f, side * 0.08f), pack_rgba(0.85f, 0.85f, 0.85f, 1.f));
-            if (t->is_on) solid(out, atlas, a + side * 0.25f, a + side * 0.75f, pack_rgba(0.95f, 0.65f, 0.15f, 1.f));
+            frame(out, atlas, {a, a + side}, std::max(1.f, side * 0.08f),
+                  pack_rgba(0.85f, 0.85f, 0.85f, 1.f));
+            if (t->is_on)
+                solid(out, atlas, a + side * 0.25f, a + side * 0.75f, pack_rgba(0.95f, 0.65f, 0.15f, 1.f));
         }
         if (button && button->enabled() && !(image && image->enabled())) {
             float k = pressed ? 1.6f : 1.f, alpha = button->interactable ? 0.85f : 0.4f;
@@ -137,19 +148,23 @@ void UiPainter::paint_object(SceneObject& obj, const CanvasView& view, UiAtlas& 
                          pack_rgba(1.f, 1.f, 1.f, 0.9f));
             }
             if (auto* st = obj.get_component<TouchStick>(); st && st->enabled()) {
-                glm::vec2 base = st->active() ? st->base() : (st->floating ? r.min + glm::vec2(st->radius * 1.6f)
-                                                                            : r.center());
+                glm::vec2 base = st->active()
+                                     ? st->base()
+                                     : (st->floating ? r.min + glm::vec2(st->radius * 1.6f) : r.center());
                 glm::vec2 knob = base + st->value() * st->radius;
                 float k = st->active() ? 1.f : 0.6f;
-                shape(out, atlas.ring(), view.to_window(base), st->radius * 2.f * view.scale, rgba_of(st->color, k * 2.f));
-                shape(out, atlas.disc(), view.to_window(knob), st->radius * 0.9f * view.scale, rgba_of(st->color, k * 1.5f));
+                shape(out, atlas.ring(), view.to_window(base), st->radius * 2.f * view.scale,
+                      rgba_of(st->color, k * 2.f));
+                shape(out, atlas.disc(), view.to_window(knob), st->radius * 0.9f * view.scale,
+                      rgba_of(st->color, k * 1.5f));
             }
         }
         if (auto* t = obj.get_component<Text>(); t && t->enabled() && !t->text.empty())
-            text(out, atlas, t->text, p.min, p.max, static_cast<float>(t->font_size) * view.scale, t->alignment,
-                 rgba_of(t->color));
+            text(out, atlas, t->text, p.min, p.max, static_cast<float>(t->font_size) * view.scale,
+                 t->alignment, rgba_of(t->color));
     }
-    for (SceneObject* child : obj.children()) paint_object(*child, view, atlas, out, pointer);
+    for (SceneObject* child : obj.children())
+        paint_object(*child, view, atlas, out, pointer);
 }
 
 void UiPainter::text(UiDrawList& out, UiAtlas& atlas, std::string_view s, glm::vec2 min, glm::vec2 max,

@@ -26,7 +26,8 @@ struct Color;
 class UiPainter {
 public:
     // `pointer` (optional) shows held widgets pressed.
-    void paint(int window_width, int window_height, UiAtlas& atlas, UiDrawList& out, const UiPointer* pointer = nullptr);
+    void paint(int window_width, int window_height, UiAtlas& atlas, UiDrawList& out,
+               const UiPointer* pointer = nullptr);
 
     // Lays out `text` in `rect` (window pixels, upper-left origin) at `pixel_size`, with a
     // Text alignment, wrapping at word breaks to the rectangle's width.

@@ -28,12 +28,14 @@ void collect(SceneObject& obj, const CanvasView& view, std::vector<Candidate>& w
         if (auto* s = obj.get_component<Slider>(); s && s->enabled()) widgets.push_back({s, 1, r});
         if (auto* t = obj.get_component<Toggle>(); t && t->enabled()) widgets.push_back({t, 2, r});
         if (!TouchControls::hidden()) {
-            if (auto* tb = obj.get_component<TouchButton>(); tb && tb->enabled()) widgets.push_back({tb, 3, r});
+            if (auto* tb = obj.get_component<TouchButton>(); tb && tb->enabled())
+                widgets.push_back({tb, 3, r});
             if (auto* st = obj.get_component<TouchStick>(); st && st->enabled()) areas.push_back({st, 4, r});
             if (auto* z = obj.get_component<TouchZone>(); z && z->enabled()) areas.push_back({z, 5, r});
         }
     }
-    for (SceneObject* child : obj.children()) collect(*child, view, widgets, areas);
+    for (SceneObject* child : obj.children())
+        collect(*child, view, widgets, areas);
 }
 
 glm::vec2 stick_rest(const TouchStick& s, const Rect& r) {
@@ -62,14 +64,19 @@ bool UiPointer::press(int id, glm::vec2 p, int w, int h) {
                 if (!c->rect.contains(cp)) continue;
                 Capture cap{id, static_cast<Kind>(c->kind), Ref<Component>(c->target), view, c->rect, true};
                 switch (cap.kind) {
-                case Kind::TouchButton: static_cast<TouchButton*>(c->target)->pointer_down(); break;
+                case Kind::TouchButton:
+                    static_cast<TouchButton*>(c->target)->pointer_down();
+                    break;
                 case Kind::Stick: {
                     auto* s = static_cast<TouchStick*>(c->target);
                     s->begin(cp, stick_rest(*s, c->rect));
                     break;
                 }
-                case Kind::Zone: static_cast<TouchZone*>(c->target)->begin(cp); break;
-                default: break;
+                case Kind::Zone:
+                    static_cast<TouchZone*>(c->target)->begin(cp);
+                    break;
+                default:
+                    break;
                 }
                 captures_.push_back(cap);
                 if (cap.kind == Kind::Slider) drag_slider(captures_.back(), p);
@@ -115,10 +122,18 @@ void UiPointer::release(int id, glm::vec2 p) {
         case Kind::Toggle:
             if (inside) static_cast<Toggle*>(t)->toggle();
             break;
-        case Kind::Slider: drag_slider(c, p); break;
-        case Kind::TouchButton: static_cast<TouchButton*>(t)->pointer_up(); break;
-        case Kind::Stick: static_cast<TouchStick*>(t)->end(); break;
-        case Kind::Zone: static_cast<TouchZone*>(t)->end(); break;
+        case Kind::Slider:
+            drag_slider(c, p);
+            break;
+        case Kind::TouchButton:
+            static_cast<TouchButton*>(t)->pointer_up();
+            break;
+        case Kind::Stick:
+            static_cast<TouchStick*>(t)->end();
+            break;
+        case Kind::Zone:
+            static_cast<TouchZone*>(t)->end();
+            break;
         }
         return;
     }

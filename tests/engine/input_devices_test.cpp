@@ -36,12 +36,11 @@ TEST_F(DevicesTest, TheDefaultTableDrivesTheGamesNames) {
         SDL_Scancode key;
         const char* button;
     };
-    const Case buttons[] = {{SDL_SCANCODE_R, "Reload"},         {SDL_SCANCODE_SPACE, "Jump"},
-                            {SDL_SCANCODE_C, "Crouch"},         {SDL_SCANCODE_Z, "Prone"},
-                            {SDL_SCANCODE_Q, "Lean Left"},      {SDL_SCANCODE_E, "Lean Right"},
-                            {SDL_SCANCODE_G, "Throw Grenade"},  {SDL_SCANCODE_F, "Use"},
-                            {SDL_SCANCODE_3, "Slot3"},          {SDL_SCANCODE_3, "Select Weapon 3"},
-                            {SDL_SCANCODE_ESCAPE, "Back"}};
+    const Case buttons[] = {
+        {SDL_SCANCODE_R, "Reload"},          {SDL_SCANCODE_SPACE, "Jump"},  {SDL_SCANCODE_C, "Crouch"},
+        {SDL_SCANCODE_Z, "Prone"},           {SDL_SCANCODE_Q, "Lean Left"}, {SDL_SCANCODE_E, "Lean Right"},
+        {SDL_SCANCODE_G, "Throw Grenade"},   {SDL_SCANCODE_F, "Use"},       {SDL_SCANCODE_3, "Slot3"},
+        {SDL_SCANCODE_3, "Select Weapon 3"}, {SDL_SCANCODE_ESCAPE, "Escape"}};
     for (const Case& c : buttons) {
         SCOPED_TRACE(c.button);
         km.set_key(c.key, true);
@@ -72,8 +71,8 @@ TEST_F(DevicesTest, TheDefaultTableDrivesTheGamesNames) {
     km.add_motion(30.f, -20.f);
     km.add_wheel(2.f);
     h.frames(1);
-    EXPECT_NEAR(in().axis_raw("Mouse X"), 1.f, 1e-5f); // 30 px × 0.1, clamped to the axis range
-    EXPECT_NEAR(in().axis_raw("Mouse Y"), 1.f, 1e-5f);
+    EXPECT_NEAR(in().axis_raw("Mouse X"), 3.f, 1e-5f); // 30 px × 0.1: a fast flick is not capped
+    EXPECT_NEAR(in().axis_raw("Mouse Y"), 2.f, 1e-5f);
     EXPECT_NEAR(in().axis_raw("Mouse Scroll Wheel"), 0.2f, 1e-5f);
     km.add_motion(4.f, 0.f);
     h.frames(1);
@@ -89,7 +88,7 @@ TEST_F(DevicesTest, TheDefaultTableDrivesTheGamesNames) {
 
 TEST_F(DevicesTest, GamepadsAndTheKeyboardShareANameWithoutUndoingEachOther) {
     pads.set_axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0.9f);
-    pads.set_axis(SDL_CONTROLLER_AXIS_LEFTY, -1.f); // stick pushed up
+    pads.set_axis(SDL_CONTROLLER_AXIS_LEFTY, -1.f);  // stick pushed up
     pads.set_axis(SDL_CONTROLLER_AXIS_LEFTX, 0.05f); // resting slightly off centre
     h.frames(1);
     EXPECT_TRUE(in().held("Fire"));

@@ -123,13 +123,13 @@ TEST_F(InputTest, SourcesArePolledBeforeTheFramesEdges) {
     EXPECT_EQ(p->frames, (std::vector<std::string>{"---", "HP-", "H--", "--R"}));
 }
 
-TEST_F(InputTest, TheBackKeyIsTheButtonBack) {
+TEST_F(InputTest, TheBackKeyIsTheButtonEscape) {
     EXPECT_TRUE(input().defines(eng::Input::back_name));
-    input().press("Back");
+    input().press("Escape");
     h.frames(1);
     EXPECT_TRUE(input().back_pressed());
     EXPECT_FALSE(input().back_released());
-    input().release("Back");
+    input().release("Escape");
     h.frames(1);
     EXPECT_FALSE(input().back_pressed());
     EXPECT_TRUE(input().back_released());

@@ -5,6 +5,7 @@
 #include "engine/render/ColorCorrection.h"
 #include "engine/render/FrameList.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Quality.h"
 #include "engine/render/RenderMesh.h"
 #include "engine/render/Renderer.h"
@@ -39,7 +40,8 @@ const char* two_cameras = R"({"objects": [
 
 std::set<std::string> names(const std::vector<eng::DrawItem>& items) {
     std::set<std::string> out;
-    for (const auto& i : items) out.insert(i.source->object().name());
+    for (const auto& i : items)
+        out.insert(i.source->object().name());
     return out;
 }
 
@@ -101,7 +103,8 @@ TEST(RenderFrameTest, ColourCorrectionFollowsItsComponentAndTheQualityLevel) {
         int level;
         bool corrected;
     };
-    for (Case c : {Case{0, false}, Case{1, false}, Case{2, true}, Case{3, true}, Case{4, true}, Case{5, true}}) {
+    for (Case c :
+         {Case{0, false}, Case{1, false}, Case{2, true}, Case{3, true}, Case{4, true}, Case{5, true}}) {
         SCOPED_TRACE(c.level);
         r.set_quality_level(c.level);
         r.build_frame(f);
@@ -116,9 +119,11 @@ TEST(RenderFrameTest, ColourCorrectionFollowsItsComponentAndTheQualityLevel) {
 
 TEST(RenderFrameTest, TheNearestPointLightsWithinTheQualityBudgetAreKept) {
     test::Harness h;
-    std::string scene = R"({"objects": [{"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]})";
+    std::string scene =
+        R"({"objects": [{"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]})";
     for (int i = 0; i < 10; ++i)
-        scene += R"(, {"name": "L)" + std::to_string(i) + R"(", "position": [0, 0, )" + std::to_string(5 + i * 10) +
+        scene += R"(, {"name": "L)" + std::to_string(i) + R"(", "position": [0, 0, )" +
+                 std::to_string(5 + i * 10) +
                  R"(], "components": [{"type": "Light", "kind": "point", "range": 2}]})";
     scene += "]}";
     h.load_text(scene);
@@ -128,7 +133,8 @@ TEST(RenderFrameTest, TheNearestPointLightsWithinTheQualityBudgetAreKept) {
         r.set_quality_level(level);
         r.build_frame(f);
         ASSERT_EQ(f.lights.size(), static_cast<size_t>(eng::quality_preset(level).max_lights));
-        for (size_t i = 0; i < f.lights.size(); ++i) EXPECT_FLOAT_EQ(f.lights[i].position.z, 5.f + 10.f * i);
+        for (size_t i = 0; i < f.lights.size(); ++i)
+            EXPECT_FLOAT_EQ(f.lights[i].position.z, 5.f + 10.f * i);
     }
     EXPECT_FALSE(f.has_sun);
     EXPECT_LT(eng::quality_preset(3).max_lights, eng::quality_preset(4).max_lights);
@@ -175,8 +181,62 @@ TEST(RenderMeshTest, PrimitivesWindOutwardsAndFitTheirBounds) {
             if (glm::dot(n, a.normal + b.normal + c.normal) <= 0.f) ++wrong;
         }
         EXPECT_EQ(wrong, 0);
-        for (const auto& v : mesh.vertices) EXPECT_LE(glm::length(v.position), radius + 1e-4f);
+        for (const auto& v : mesh.vertices)
+            EXPECT_LE(glm::length(v.position), radius + 1e-4f);
     }
+}
+
+TEST(ParticleTest, BurstsFlyAndDieInGameTimeWithinTheirCap) {
+    test::Harness h;
+    h.load_text(R"({"objects": [
+        {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]},
+        {"name": "Smoke", "position": [0, 0, 5], "rotation": [-90, 0, 0], "components": [
+            {"type": "ParticleSystem", "preset": "smoke", "start_color": [0, 0, 1, 1], "burst": 5, "max_particles": 8}]},
+        {"name": "Flash", "position": [0, 0, 3], "components": [{"type": "ParticleSystem", "preset": "muzzle_flash"}]}]})");
+    auto* smoke = h.component<eng::ParticleSystem>("Smoke");
+    auto* flash = h.component<eng::ParticleSystem>("Flash");
+    // The preset fills the look; what the file gave itself stays.
+    EXPECT_TRUE(smoke->loop);
+    EXPECT_EQ(smoke->start_color, (eng::Color{0, 0, 1, 1}));
+    EXPECT_EQ(smoke->burst, 5);
+    EXPECT_EQ(smoke->max_particles, 8);
+    EXPECT_FLOAT_EQ(smoke->rate, 6.f);
+
+    smoke->play();
+    flash->play();
+    EXPECT_EQ(smoke->particles().size(), 5u);
+    EXPECT_EQ(flash->particles().size(), 6u);
+    h.seconds(0.5f);
+    EXPECT_TRUE(flash->particles().empty());  // a flash is over in a fraction of a second
+    EXPECT_EQ(smoke->particles().size(), 8u); // still emitting, held at its cap
+    for (const auto& p : smoke->particles())
+        EXPECT_GT(p.position.y, 0.f); // rising up from the emitter
+
+    // Frozen while time stands still; stop lets the living ones fade out.
+    h.engine.time().scale = 0.f;
+    float age = smoke->particles()[0].age;
+    h.seconds(0.5f);
+    EXPECT_FLOAT_EQ(smoke->particles()[0].age, age);
+    h.engine.time().scale = 1.f;
+    smoke->stop();
+    h.seconds(5.f);
+    EXPECT_FALSE(smoke->alive());
+
+    // The frame holds glowing and covering particles apart; the quality level thins them.
+    smoke->play();
+    flash->play();
+    eng::Renderer& r = h.engine.renderer();
+    eng::FrameList f;
+    r.set_quality_level(4);
+    r.build_frame(f);
+    EXPECT_EQ(f.passes[0].particles.size(), 5u);
+    EXPECT_EQ(f.passes[0].glowing.size(), 6u);
+    r.set_quality_level(0);
+    r.build_frame(f);
+    EXPECT_LT(f.passes[0].glowing.size(), 6u);
+    EXPECT_GT(f.passes[0].glowing.size(), 0u);
+    h.find("Smoke")->set_active(false);
+    EXPECT_FALSE(smoke->alive());
 }
 
 TEST(RenderTest, HeadlessDrawsNothingAndTakesNoScreenshot) {

@@ -4,25 +4,31 @@
 // covers the view and hides the weapon; the game-over frame is colour-corrected (the HUD
 // is not); the high quality level adds surface detail. Each test has its own time limit.
 #include "engine/console/Console.h"
+#include "engine/core/Reflection.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Desktop.h"
 #include "engine/render/ColorCorrection.h"
 #include "engine/render/Light.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "tests/support/Harness.h"
 
+#include <SDL.h>
 #include <stb_image.h>
 
 #include <chrono>
-#include <dlfcn.h>
-#include <initializer_list>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
 #include <functional>
+#include <initializer_list>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -31,13 +37,15 @@
 // allocations it cannot name. Pinning the driver libraries keeps them named; their own
 // allocations are then left out of the report. None of this changes what is drawn.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:swrast_dri\nleak:libgallium\nleak:libEGL_mesa\nleak:libGLX_mesa\nleak:libLLVM\nleak:libdbus\n";
+    return "leak:swrast_dri\nleak:libgallium\nleak:libEGL_mesa\nleak:libGLX_mesa\nleak:libLLVM\nleak:"
+           "libdbus\n";
 }
 
 namespace {
 
 const bool drivers_pinned = [] {
-    for (const char* lib : {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+    for (const char* lib :
+         {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
         dlopen(lib, RTLD_NOW | RTLD_NODELETE);
     return true;
 }();
@@ -46,13 +54,14 @@ const bool drivers_pinned = [] {
 // run, not stall it.
 class Watchdog {
 public:
-    Watchdog(int seconds, std::string name) : thread_([this, seconds, name] {
-        std::unique_lock<std::mutex> lock(mutex_);
-        if (!cv_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; })) {
-            std::fprintf(stderr, "%s: timed out after %d s\n", name.c_str(), seconds);
-            std::_Exit(1);
-        }
-    }) {}
+    Watchdog(int seconds, std::string name)
+        : thread_([this, seconds, name] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (!cv_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; })) {
+                  std::fprintf(stderr, "%s: timed out after %d s\n", name.c_str(), seconds);
+                  std::_Exit(1);
+              }
+          }) {}
     ~Watchdog() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -86,26 +95,33 @@ struct Picture {
     int count(int x0, int y0, int x1, int y1, const std::function<bool(Rgb)>& pred) const {
         int n = 0;
         for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) n += pred(at(x, y)) ? 1 : 0;
+            for (int x = x0; x < x1; ++x)
+                n += pred(at(x, y)) ? 1 : 0;
         return n;
     }
     double mean_luma(int x0, int y0, int x1, int y1) const {
         double s = 0;
         for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) s += at(x, y).luma();
+            for (int x = x0; x < x1; ++x)
+                s += at(x, y).luma();
         return s / ((x1 - x0) * (y1 - y0));
     }
     double luma_spread(int x0, int y0, int x1, int y1) const {
         double m = mean_luma(x0, y0, x1, y1), s = 0;
         for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) s += (at(x, y).luma() - m) * (at(x, y).luma() - m);
+            for (int x = x0; x < x1; ++x)
+                s += (at(x, y).luma() - m) * (at(x, y).luma() - m);
         return std::sqrt(s / ((x1 - x0) * (y1 - y0)));
     }
 };
 
 // Canvas units (1280 × 720, lower-left origin) to this window's pixels.
-int px_x(float canvas_x) { return static_cast<int>(canvas_x * W / 1280.f); }
-int px_y(float canvas_y) { return static_cast<int>((720.f - canvas_y) * H / 720.f); }
+int px_x(float canvas_x) {
+    return static_cast<int>(canvas_x * W / 1280.f);
+}
+int px_y(float canvas_y) {
+    return static_cast<int>((720.f - canvas_y) * H / 720.f);
+}
 
 struct ScreenshotTest : ::testing::Test {
     static eng::EngineConfig windowed() {
@@ -163,7 +179,7 @@ TEST_F(ScreenshotTest, TheMenuShowsItsTitleAndButtons) {
     auto light = [](Picture::Rgb c) { return c.luma() > 200; };
     int plate = p.count(px_x(460), px_y(395), px_x(820), px_y(325), dark);
     EXPECT_GT(plate, (px_x(820) - px_x(460)) * (px_y(325) - px_y(395)) / 2);
-    EXPECT_GT(p.count(px_x(560), px_y(385), px_x(720), px_y(335), light), 150); // "PLAY"
+    EXPECT_GT(p.count(px_x(560), px_y(385), px_x(720), px_y(335), light), 150);      // "PLAY"
     EXPECT_GT(p.count(px_x(460), px_y(255), px_x(820), px_y(185), dark), plate / 2); // the second button
     auto orange = [](Picture::Rgb c) { return c.r > 150 && c.g > 70 && c.b < 110; };
     EXPECT_GT(p.count(px_x(460), px_y(410), px_x(820), px_y(400), orange), (px_x(820) - px_x(460)) / 2);
@@ -176,14 +192,16 @@ TEST_F(ScreenshotTest, TheMenuShowsItsTitleAndButtons) {
 // crosshair. The gun is on layer 8 for the weapon camera.
 std::string mission_scene(bool sun, const std::string& extra_hud = "", int gun_layer = 8) {
     std::string s = R"({"objects": [
-  {"name": "Sun", "active": )" + std::string(sun ? "true" : "false") + R"(, "rotation": [45, 20, 0],
+  {"name": "Sun", "active": )" +
+                    std::string(sun ? "true" : "false") + R"(, "rotation": [45, 20, 0],
       "components": [{"type": "Light", "kind": "directional", "intensity": 1.1}]},
   {"name": "Look", "components": [{"type": "RenderSettings", "ambient": [0.15, 0.15, 0.17, 1]}]},
   {"name": "Main Camera", "tag": "MainCamera", "position": [0, 1.7, -6], "rotation": [10, 0, 0], "components": [
       {"type": "Camera", "culling_mask": -4194561},
       {"type": "ColorCorrection", "enabled": false, "saturation": 0}], "children": [
     {"name": "Weapon Camera", "components": [{"type": "Camera", "field_of_view": 90, "culling_mask": 256, "depth": 1}]},
-    {"name": "Gun", "layer": )" + std::to_string(gun_layer) + R"(, "position": [0.3, -0.3, 0.7], "scale": [0.1, 0.12, 0.6],
+    {"name": "Gun", "layer": )" +
+                    std::to_string(gun_layer) + R"(, "position": [0.3, -0.3, 0.7], "scale": [0.1, 0.12, 0.6],
         "components": [{"type": "MeshRenderer", "color": [1, 0, 1, 1], "emission": [0.5, 0, 0.5, 1]}]}]},
   {"name": "Ground", "scale": [10, 1, 10], "components": [
       {"type": "MeshRenderer", "mesh": "plane", "color": [0.55, 0.45, 0.3, 1], "surface": "Dirt"}]},
@@ -211,7 +229,7 @@ TEST_F(ScreenshotTest, AMissionFrameShowsTheHudOverALitScene) {
     EXPECT_GT(lit.count(px_x(24), px_y(696), px_x(310), px_y(672), green), (px_x(310) - px_x(24)) * 12);
     EXPECT_EQ(lit.count(px_x(345), px_y(696), px_x(420), px_y(672), green), 0);
     auto white = [](Picture::Rgb c) { return c.r > 220 && c.g > 220 && c.b > 220; };
-    EXPECT_GT(lit.count(px_x(950), px_y(110), px_x(1250), px_y(30), white), 400); // "30/90"
+    EXPECT_GT(lit.count(px_x(950), px_y(110), px_x(1250), px_y(30), white), 400);    // "30/90"
     EXPECT_GT(lit.count(W / 2 - 16, H / 2 - 16, W / 2 + 16, H / 2 + 16, white), 30); // crosshair
     // The weapon camera draws the gun on top (magenta).
     auto magenta = [](Picture::Rgb c) { return c.r > 120 && c.b > 120 && c.g < 60; };
@@ -282,6 +300,107 @@ TEST_F(ScreenshotTest, TheHighQualityLevelAddsSurfaceDetailToTheLowOne) {
     EXPECT_GT(high.mean_luma(px_x(100), px_y(200), px_x(500), px_y(120)), 50.0);
 }
 
+TEST_F(ScreenshotTest, AnExplosionGlowsAndABombTimerReadsInTheWorld) {
+    std::string scene = mission_scene(true);
+    const std::string ground = R"({"name": "Ground")";
+    scene.replace(scene.find(ground), ground.size(), R"(
+        {"name": "Blast", "position": [2, 1, 2], "components": [{"type": "ParticleSystem", "preset": "explosion"}]},
+        {"name": "Timer", "position": [-1.5, 1.5, 0.45], "components": [
+            {"type": "TextMesh", "text": "0:15", "size": 0.5, "color": [1, 0.1, 0.1, 1]}]},
+        {"name": "Ground")");
+    h.load_text(scene);
+    Picture before = draw();
+    h.engine.find("Blast")->get_component<eng::ParticleSystem>()->play();
+    Picture after = draw(6);
+    // The blast's fireball, right of centre: glowing particles add up to near white, brighter
+    // than anything the sky or the ground has.
+    auto fire = [](Picture::Rgb c) { return c.r > 230 && c.g > 170; };
+    int fire_before = before.count(W / 2, 0, W, H * 2 / 3, fire);
+    int fire_after = after.count(W / 2, 0, W, H * 2 / 3, fire);
+    EXPECT_GT(fire_after, fire_before + 2000);
+    // The countdown stands on the crate's face, red on brown, left of centre.
+    auto red = [](Picture::Rgb c) { return c.r > 170 && c.g < 70 && c.b < 70; };
+    EXPECT_GT(after.count(0, H / 4, W / 2, H * 3 / 4, red), 150);
+}
+
+// Notes what the window's events made happen.
+struct EventLog : eng::Component {
+    std::string log;
+    void Play() { log += "play "; }
+    void Said(std::string what) { log += "said:" + what + " "; }
+    void update() override {
+        auto& in = eng::Engine::current().input();
+        if (in.pressed("Jump")) log += "jump ";
+        if (in.pressed("Fire")) log += "fire ";
+    }
+};
+const eng::ComponentRegistration<EventLog> event_log_reg("ScreenshotEventLog", [](auto& t) {
+    t.op("Play", &EventLog::Play).op("Said", &EventLog::Said);
+});
+
+void push_mouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    e.button.windowID = 0;
+    SDL_PushEvent(&e);
+}
+void push_key(SDL_Scancode sc, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.scancode = sc;
+    SDL_PushEvent(&e);
+}
+// Typed text arrives in pieces that fit an event, as from a real keyboard.
+void push_text(std::string_view text) {
+    while (!text.empty()) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        size_t n = std::min(text.size(), sizeof e.text.text - 1);
+        std::memcpy(e.text.text, text.data(), n);
+        SDL_PushEvent(&e);
+        text.remove_prefix(n);
+    }
+}
+
+TEST_F(ScreenshotTest, WindowEventsReachTheWidgetsTheGameAndTheConsole) {
+    std::string scene = menu_scene;
+    scene.replace(scene.find(R"({"type": "Button"}], "children")"), 18,
+                  R"({"type": "Button", "on_click": [{"target": "/Log:ScreenshotEventLog", "op": "Play"}]})");
+    scene.insert(scene.find('[') + 1, R"({"name": "Log", "components": [{"type": "ScreenshotEventLog"}]},)");
+    h.load_text(scene);
+    eng::Console console(h.engine);
+    eng::DesktopOptions options;
+    options.frames = 4;
+    options.bindings_file = h.dir.file("bindings.txt");
+    eng::Desktop desktop(h.engine, console, options);
+    // A click on the PLAY button (the window's centre) presses it and is not the game's fire;
+    // a click on the empty sky is.
+    push_mouse(SDL_MOUSEBUTTONDOWN, W / 2, H / 2);
+    push_mouse(SDL_MOUSEBUTTONUP, W / 2, H / 2);
+    push_mouse(SDL_MOUSEBUTTONDOWN, 30, 30);
+    push_key(SDL_SCANCODE_SPACE, true);
+    EXPECT_EQ(desktop.run(), 0);
+    auto* log = h.component<EventLog>("Log");
+    ASSERT_TRUE(log);
+    EXPECT_EQ(log->log, "play jump fire ");
+
+    // The backquote opens the console: typed keys go to it, not to the game.
+    log->log.clear();
+    push_mouse(SDL_MOUSEBUTTONUP, 30, 30);
+    push_key(SDL_SCANCODE_SPACE, false);
+    push_key(SDL_SCANCODE_GRAVE, true);
+    push_text("`");
+    push_text("call Log:ScreenshotEventLog.Said \"hi\"");
+    push_key(SDL_SCANCODE_SPACE, true);
+    push_key(SDL_SCANCODE_RETURN, true);
+    eng::Desktop again(h.engine, console, options);
+    EXPECT_EQ(again.run(), 0);
+    EXPECT_EQ(log->log, "said:hi ");
+}
+
 TEST_F(ScreenshotTest, TheDesktopLoopWritesThePngAfterTheFramesAskedFor) {
     h.load_text(menu_scene);
     eng::Console console(h.engine);
@@ -300,7 +419,8 @@ TEST_F(ScreenshotTest, TheDesktopLoopWritesThePngAfterTheFramesAskedFor) {
     EXPECT_EQ(hh, H);
     // It is the menu: the title's yellow is in it.
     int yellow = 0;
-    for (int i = 0; i < w * hh; ++i) yellow += data[i * 4] > 200 && data[i * 4 + 1] > 140 && data[i * 4 + 2] < 110;
+    for (int i = 0; i < w * hh; ++i)
+        yellow += data[i * 4] > 200 && data[i * 4 + 1] > 140 && data[i * 4 + 2] < 110;
     stbi_image_free(data);
     EXPECT_GT(yellow, 2000);
 }

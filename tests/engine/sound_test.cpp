@@ -21,9 +21,10 @@ const bool null_driver = [] { return setenv("ALSOFT_DRIVERS", "null", 0) == 0; }
 
 TEST(SoundBankTest, EverySoundIsMadeAtItsLengthAudibleAndTheSameEachTime) {
     test::Harness h;
-    const char* expected[] = {"sounds/shot_rifle", "sounds/reload", "sounds/empty_click", "sounds/footstep_metal",
-                              "sounds/explosion", "sounds/ricochet", "sounds/pain", "sounds/ui_click",
-                              "sounds/ui_tick", "sounds/typing", "sounds/music_menu", "sounds/music_mission"};
+    const char* expected[] = {"sounds/shot_rifle",     "sounds/reload",     "sounds/empty_click",
+                              "sounds/footstep_metal", "sounds/explosion",  "sounds/ricochet",
+                              "sounds/pain",           "sounds/ui_click",   "sounds/ui_tick",
+                              "sounds/typing",         "sounds/music_menu", "sounds/music_mission"};
     for (const char* name : expected) {
         SCOPED_TRACE(name);
         // Headless, the clip is known by name with its real length, without samples.
@@ -59,7 +60,8 @@ TEST(SoundDeviceTest, WithoutADeviceTheGameRunsSilentAndTheSame) {
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(said, "audio: no sound device; the game runs silent\n");
     EXPECT_EQ(h.engine.audio().device(), nullptr);
-    h.load_text(R"({"objects": [{"name": "Gun", "components": [{"type": "AudioSource", "clip": "sounds/reload"}]}]})");
+    h.load_text(
+        R"({"objects": [{"name": "Gun", "components": [{"type": "AudioSource", "clip": "sounds/reload"}]}]})");
     auto* s = h.component<eng::AudioSource>("Gun");
     s->play();
     h.seconds(0.5f);

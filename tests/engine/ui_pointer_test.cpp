@@ -9,6 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ImmediateGui.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiAtlas.h"
@@ -88,8 +89,8 @@ struct UiPointerTest : ::testing::Test {
 };
 
 TEST_F(UiPointerTest, ATapReachesOnlyTheTopmostWidgetAndSlidingOffCancels) {
-    EXPECT_TRUE(tap(at(860, 600))); // only "Under" is here
-    EXPECT_TRUE(tap(at(930, 600))); // "Over" was added later: it is on top
+    EXPECT_TRUE(tap(at(860, 600)));  // only "Under" is here
+    EXPECT_TRUE(tap(at(930, 600)));  // "Over" was added later: it is on top
     EXPECT_TRUE(tap(at(1000, 600))); // the popup canvas sorts above both
     EXPECT_EQ(log(), "ABb");
 
@@ -188,7 +189,8 @@ TEST(UiLayoutTest, TheCanvasScalesWithTheWindowAndAnchorsFollowItsEdges) {
         int w, h;
         float scale;
     };
-    for (Case c : {Case{1280, 720, 1.f}, Case{2560, 1440, 2.f}, Case{640, 360, 0.5f}, Case{1920, 720, 1.2247449f}}) {
+    for (Case c :
+         {Case{1280, 720, 1.f}, Case{2560, 1440, 2.f}, Case{640, 360, 0.5f}, Case{1920, 720, 1.2247449f}}) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         eng::CanvasView v = eng::canvas_view(*canvas, c.w, c.h);
         EXPECT_NEAR(v.scale, c.scale, 1e-4f);
@@ -217,7 +219,8 @@ TEST(UiPainterTest, FillAlignmentAndVisibilityShapeTheGeometry) {
     eng::UiDrawList list;
     r.build_ui(list);
     const uint32_t green = eng::pack_rgba(0, 1, 0, 1), white = eng::pack_rgba(1, 1, 1, 1);
-    float bar_min = 1e9f, bar_max = -1e9f, text_min = 1e9f, text_max = -1e9f, text_top = 1e9f, text_bottom = -1e9f;
+    float bar_min = 1e9f, bar_max = -1e9f, text_min = 1e9f, text_max = -1e9f, text_top = 1e9f,
+          text_bottom = -1e9f;
     int glyph_quads = 0;
     for (size_t i = 0; i < list.vertices.size(); ++i) {
         const auto& v = list.vertices[i];
@@ -248,6 +251,18 @@ TEST(UiPainterTest, FillAlignmentAndVisibilityShapeTheGeometry) {
     h.find("C/Bar")->get_component<eng::Image>()->fill_amount = 0.f;
     r.build_ui(list);
     EXPECT_TRUE(list.empty());
+
+    // The immediate-mode pass draws what was asked this frame, over the canvases, then forgets.
+    const uint32_t red = eng::pack_rgba(1, 0, 0, 1);
+    r.gui().box(eng::Rect{{100, 600}, {200, 50}}, eng::Color::red());
+    r.gui().label(eng::Rect{{100, 500}, {400, 50}}, "LOADING 40%", 30, eng::Color::white());
+    r.build_ui(list);
+    ASSERT_GE(list.vertices.size(), 4u * 11);
+    EXPECT_EQ(list.vertices[0].rgba, red);
+    EXPECT_EQ(list.vertices[0].position, glm::vec2(100, 70)); // upper left, in window pixels
+    EXPECT_EQ(list.vertices[2].position, glm::vec2(300, 120));
+    h.frames(1);
+    EXPECT_EQ(r.gui().pending(), 0u);
 }
 
 } // namespace

@@ -150,10 +150,10 @@ TEST_F(MissionTest, ResumeRestartsTheMusicWhenMusicIsOnAndResumesItOtherwise) {
 
 TEST_F(MissionTest, BackKeyOpensThePausePanelWithoutThePauseFlag) {
     Play(Mission1);
-    engine().input().press("Back");
+    engine().input().press("Escape");
     engine().frame();
     EXPECT_FALSE(Shown(gp().GPMain.Pause));
-    engine().input().release("Back");
+    engine().input().release("Escape");
     engine().frame();
     EXPECT_TRUE(Shown(gp().GPMain.Pause));
     EXPECT_FLOAT_EQ(TimeScale(), 0.f);
