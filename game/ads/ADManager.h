@@ -1,11 +1,16 @@
 #pragma once
-// The game's side of the ad SDK: initialises it once with the application key and offers
-// the banner to the mission panels and the launcher.
+// The game's side of the ad SDK: it starts the SDK once with the application key (a
+// setting: --ad-key or $SHOOTER_AD_KEY, never a value built into the game), listens to
+// every SDK event, and offers the game the banner, interstitials and rewarded videos.
 //
-// One instance is registered at a time. It lives on the mission manager's object, so it is
-// not carried across scene loads: each scene's manager registers when the previous scene's
-// one has gone. The SDK itself (and so the banner's state) belongs to the engine and
-// outlives every scene.
+// One manager is registered at a time and lives to the end of the process. The menu's
+// manager sits alone on its own object and is carried across scene loads; a manager that
+// wakes while another is registered removes itself. Mission scenes keep one on their
+// mission manager's object so a mission started on its own has ads too: that one is never
+// carried out of its scene (it would take the mission manager along), and when a carried
+// manager is already registered it removes only itself, never the object it shares.
+//
+// SDK events arrive from the SDK's update() in the frame loop, on the main thread.
 #include "engine/core/Component.h"
 
 #include <string>
@@ -13,14 +18,26 @@
 class ADManager : public eng::Component {
 public:
     static inline eng::Ref<ADManager> _instance;
-    std::string mediationAppKey = "5f3c9a1e";
+    // The SDK's application key, taken from the configuration when the manager starts.
+    std::string mediationAppKey;
 
-    // The registered manager; when none is, the first one found in the loaded scenes.
+    // The registered manager; when none is registered, the first one found in the loaded
+    // scenes, which is registered then.
     static ADManager* Instance();
 
     void ShowBanner();
     void HideBanner();
+    void ShowInterstitial();
+    bool isRewarded();
+    void ShowRewarded();
 
     void awake() override;
     void start() override;
+
+private:
+    static void Register(ADManager& manager);
+    void Subscribe();
+    eng::Routine RetryInterstitial();
+
+    bool duplicate_ = false; // woke while another manager was registered; removing itself
 };

@@ -2,8 +2,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/SceneManager.h"
 #include "engine/ui/Slider.h"
 #include "game/ads/ADManager.h"
+#include "game/menu/MM_manager.h"
 #include "game/mission/AllMissionInfo.h"
 #include "game/mission/PlayerPref.h"
 
@@ -17,23 +19,32 @@ const eng::ComponentRegistration<Loading> reg("Loading", [](auto& t) {
 
 } // namespace
 
-void Loading::start() {
+// Cleared as the menu wakes rather than at its first frame, so a launch pressed before that
+// frame still counts as under way.
+void Loading::awake() {
     is_open_scene = false;
 }
 
 void Loading::LoadLevel(int levelname) {
     eng::Engine& engine = eng::Engine::current();
     const int n = levelname;
-    // Only a mission with a catalogue row and a scene can be launched; the cards offer no
-    // other, and a wrong number must not read past the catalogue.
-    if (is_open_scene || !info || !info->HasMission(n) || n >= engine.scenes().scene_count()) return;
+    if (is_open_scene || engine.scenes().loading()) return;
+    // The cards offer only catalogued missions; a wrong number must not read past the
+    // catalogue or ask for a scene that is not built.
+    if (!info || !info->HasMission(n) || n >= engine.scenes().scene_count()) return;
     if (ADManager* ads = ADManager::Instance()) ads->HideBanner();
     PlayerPref::LevelNo = n;
     PlayerPref::MissionNo = n;
-    PlayerPref::MissionTask = info->MissionTask[n - 1];
-    PlayerPref::MissionName = info->MissionName[n - 1];
-    PlayerPref::TotalEnemy = info->TotalKillInMission[n - 1];
-    if (PlayerPref::Menu_Loading) PlayerPref::Menu_Loading->object().set_active(true);
+    eng::Slider* bar = nullptr;
+    if (auto* menu = get_component<MM_manager>()) {
+        const auto& bars = menu->OBLevelselection.LoadingSlder;
+        if (n - 1 < static_cast<int>(bars.size())) bar = bars[static_cast<size_t>(n - 1)].get();
+    }
+    PlayerPref::Menu_Loading = bar;
+    PlayerPref::MissionTask = info->MissionTask[static_cast<size_t>(n - 1)];
+    PlayerPref::MissionName = info->MissionName[static_cast<size_t>(n - 1)];
+    PlayerPref::TotalEnemy = info->TotalKillInMission[static_cast<size_t>(n - 1)];
+    if (bar) bar->object().set_active(true);
     is_open_scene = true;
     async = engine.scenes().load_async(n);
     PlayerPref::IsComeFromMenu = true;

@@ -1,7 +1,11 @@
 #pragma once
-// The menu's mission launcher: writes the chosen mission's number and briefing into the
-// shared state, hides the banner and loads the mission's scene in the background, while
-// the card's progress bar (when one is chosen) follows the load.
+// The menu's mission launcher, on the menu object beside MM_manager: it writes the chosen
+// mission's number and briefing into the shared state, hides the banner and loads the
+// mission's scene in the background, while the card's progress bar follows the load.
+//
+// One launch at a time: a second one while a mission is loading is ignored, so the shared
+// state always describes the scene that arrives. A mission without a catalogue row or a
+// scene is not launched.
 #include "engine/core/Component.h"
 
 #include <memory>
@@ -20,6 +24,6 @@ public:
 
     void LoadLevel(int levelname);
 
-    void start() override;
+    void awake() override;
     void update() override;
 };

@@ -135,7 +135,8 @@ public:
     eng::Color ColorLowAlpha{1.f, 1.f, 1.f, 0.3f};
     eng::Ref<eng::SceneObject> Turotial_primary_gun1, Turotial_wseconady_gun1, Turotial_primary_gun2,
         Turotial_wseconady_gun2;
-    eng::Ref<eng::SceneObject> Tutorial_Lock_gun1, Tutorial_Lock_gun2, Tutorial_price_gun1, Tutorial_price_gun2;
+    eng::Ref<eng::SceneObject> Tutorial_Lock_gun1, Tutorial_Lock_gun2, Tutorial_price_gun1,
+        Tutorial_price_gun2;
     eng::Ref<eng::Image> sprt;
     std::string itemtype;
 

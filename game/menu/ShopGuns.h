@@ -12,7 +12,8 @@
 
 namespace ShopGuns {
 
-inline constexpr std::array<std::string_view, 7> Names = {"M1911", "FNP", "MP5", "Shotgun", "AK47", "M4", "Sniper"};
+inline constexpr std::array<std::string_view, 7> Names = {"M1911", "FNP", "MP5",   "Shotgun",
+                                                          "AK47",  "M4",  "Sniper"};
 
 inline constexpr int Count = static_cast<int>(Names.size());
 

@@ -122,6 +122,7 @@ TEST_F(MissionTest, MenuLaunchFillsTheSharedStateFromTheCatalogue) {
     PlayerPref::IsComeFromMenu = false;
     Load(Menu);
     engine().frame();
+    On<eng::Button>("/Canvas/MainMenu/BtnPlay").click(); // open the mission list first
     On<eng::Button>("/Canvas/MissionList/Mission3/BtnPlay").click();
     On<Loading>("Menu").LoadLevel(1); // a second tap while the first mission loads
     EXPECT_EQ(PlayerPref::MissionNo, 3);

@@ -1,0 +1,19 @@
+#pragma once
+// A 3D button (tapped through ClickBehaviour, layer 11) that covers the screen with the
+// loading picture and then loads the scene `SceneID`. It also switches full-screen mode on
+// the "FullScreen" input (the F key on the desktop).
+#include "engine/core/Component.h"
+
+class LoadingScreen;
+
+class LoadSceneButton : public eng::Component {
+public:
+    int SceneID = 0;
+    eng::Ref<LoadingScreen> LS;
+
+    void StartLoading();
+    eng::Routine Load();
+
+    void start() override;
+    void update() override;
+};

@@ -1,0 +1,62 @@
+#include "game/weapons/WeaponBehavior.h"
+
+#include "engine/core/Reflection.h"
+
+namespace {
+
+const eng::ComponentRegistration<WeaponBehavior> reg("WeaponBehavior", [](auto& t) {
+    t.field("canZoom", &WeaponBehavior::canZoom)
+        .field("zoomIsBlock", &WeaponBehavior::zoomIsBlock)
+        .field("canJumpZoom", &WeaponBehavior::canJumpZoom)
+        .field("hitCancelsBlock", &WeaponBehavior::hitCancelsBlock)
+        .field("blockDefenseAmt", &WeaponBehavior::blockDefenseAmt)
+        .field("blockCoverage", &WeaponBehavior::blockCoverage)
+        .field("onlyBlockMelee", &WeaponBehavior::onlyBlockMelee)
+        .field("zoomFOV", &WeaponBehavior::zoomFOV)
+        .field("zoomFOVDz", &WeaponBehavior::zoomFOVDz)
+        .field("blockSound", &WeaponBehavior::blockSound)
+        .field("fireRate", &WeaponBehavior::fireRate)
+        .field("shootStartTime", &WeaponBehavior::shootStartTime)
+        .field("meleeSwingDelay", &WeaponBehavior::meleeSwingDelay)
+        .field("meleeActive", &WeaponBehavior::meleeActive)
+        .field("shooting", &WeaponBehavior::shooting)
+        .field("lastReload", &WeaponBehavior::lastReload)
+        .field("unarmed", &WeaponBehavior::unarmed)
+        .field("sprintReload", &WeaponBehavior::sprintReload)
+        .field("readyTime", &WeaponBehavior::readyTime)
+        .field("startTime", &WeaponBehavior::startTime)
+        .field("verticalWeapon", &WeaponBehavior::verticalWeapon)
+        .field("PistolSprintAnim", &WeaponBehavior::PistolSprintAnim)
+        .field("showAimingCrosshair", &WeaponBehavior::showAimingCrosshair)
+        .field("showZoomedCrosshair", &WeaponBehavior::showZoomedCrosshair)
+        .field("weaponLookDirection", &WeaponBehavior::weaponLookDirection)
+        .field("weaponUnzoomXPosition", &WeaponBehavior::weaponUnzoomXPosition)
+        .field("weaponUnzoomYPosition", &WeaponBehavior::weaponUnzoomYPosition)
+        .field("weaponUnzoomZPosition", &WeaponBehavior::weaponUnzoomZPosition)
+        .field("weaponZoomXPosition", &WeaponBehavior::weaponZoomXPosition)
+        .field("weaponZoomYPosition", &WeaponBehavior::weaponZoomYPosition)
+        .field("weaponZoomZPosition", &WeaponBehavior::weaponZoomZPosition)
+        .field("weaponBackstabXPosition", &WeaponBehavior::weaponBackstabXPosition)
+        .field("weaponBackstabYPosition", &WeaponBehavior::weaponBackstabYPosition)
+        .field("weaponBackstabZPosition", &WeaponBehavior::weaponBackstabZPosition)
+        .field("weaponSprintXPosition", &WeaponBehavior::weaponSprintXPosition)
+        .field("weaponSprintYPosition", &WeaponBehavior::weaponSprintYPosition)
+        .field("weaponCrouchYPosition", &WeaponBehavior::weaponCrouchYPosition)
+        .field("weaponWalkYPosition", &WeaponBehavior::weaponWalkYPosition)
+        .field("crouchWalkYPosition", &WeaponBehavior::crouchWalkYPosition)
+        .field("idleSwayAmt", &WeaponBehavior::idleSwayAmt)
+        .field("swimIdleSwayAmt", &WeaponBehavior::swimIdleSwayAmt)
+        .field("zoomIdleSwayAmt", &WeaponBehavior::zoomIdleSwayAmt)
+        .field("walkBobAmountX", &WeaponBehavior::walkBobAmountX)
+        .field("walkBobAmountY", &WeaponBehavior::walkBobAmountY)
+        .field("perlinBobAmts", &WeaponBehavior::perlinBobAmts)
+        .field("kickBackAmtUnzoom", &WeaponBehavior::kickBackAmtUnzoom)
+        .field("kickBackAmtZoom", &WeaponBehavior::kickBackAmtZoom)
+        .field("pullBackAmt", &WeaponBehavior::pullBackAmt)
+        .field("fireHoldMult", &WeaponBehavior::fireHoldMult)
+        .field("swayAmountUnzoomed", &WeaponBehavior::swayAmountUnzoomed)
+        .field("swayAmountZoomed", &WeaponBehavior::swayAmountZoomed)
+        .field("strafeSideZoom", &WeaponBehavior::strafeSideZoom);
+});
+
+} // namespace
