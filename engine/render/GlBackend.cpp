@@ -677,6 +677,25 @@ GlBackend::~GlBackend() {
     if (d.atlas_tex) glDeleteTextures(1, &d.atlas_tex);
 }
 
+namespace {
+// A vertex array over UiVertex buffers (position, uv, colour), as world text and the HUD use.
+void make_ui_vertex_array(GLuint& vao, GLuint& vbo, GLuint& ibo) {
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glGenBuffers(1, &ibo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, rgba)));
+}
+} // namespace
+
 bool GlBackend::init(std::string& error) {
     Impl& d = *impl_;
     if (epoxy_gl_version() < 33) {
@@ -725,35 +744,8 @@ bool GlBackend::init(std::string& error) {
                           reinterpret_cast<void*>(4 * sizeof(float)));
     glVertexAttribDivisor(2, 1);
 
-    glGenVertexArrays(1, &d.text_vao);
-    glGenBuffers(1, &d.text_vbo);
-    glGenBuffers(1, &d.text_ibo);
-    glBindVertexArray(d.text_vao);
-    glBindBuffer(GL_ARRAY_BUFFER, d.text_vbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.text_ibo);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                          reinterpret_cast<void*>(offsetof(UiVertex, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex),
-                          reinterpret_cast<void*>(offsetof(UiVertex, rgba)));
-
-    glGenVertexArrays(1, &d.ui_vao);
-    glGenBuffers(1, &d.ui_vbo);
-    glGenBuffers(1, &d.ui_ibo);
-    glBindVertexArray(d.ui_vao);
-    glBindBuffer(GL_ARRAY_BUFFER, d.ui_vbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.ui_ibo);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                          reinterpret_cast<void*>(offsetof(UiVertex, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex),
-                          reinterpret_cast<void*>(offsetof(UiVertex, rgba)));
+    make_ui_vertex_array(d.text_vao, d.text_vbo, d.text_ibo);
+    make_ui_vertex_array(d.ui_vao, d.ui_vbo, d.ui_ibo);
     glBindVertexArray(0);
 
     glGenTextures(1, &d.atlas_tex);

@@ -17,6 +17,7 @@
 #include "game/menu/MM_manager.h"
 #include "game/mission/GP_manager.h"
 #include "game/mission/PlayerPref.h"
+#include "tests/game/support/SharedState.h"
 
 #include <gtest/gtest.h>
 
@@ -120,18 +121,7 @@ public:
 
 private:
     static void RestoreSharedState() {
-        const eng::RecordInfo* info = eng::Reflection::get().find_static("PlayerPref");
-        ASSERT_NE(info, nullptr);
-        static const std::vector<eng::Value> pristine = [&] {
-            std::vector<eng::Value> v;
-            for (auto& f : info->fields)
-                v.push_back(f.type->get(f.address(nullptr)));
-            return v;
-        }();
-        for (size_t i = 0; i < info->fields.size(); ++i) {
-            std::string err;
-            info->fields[i].type->set(info->fields[i].address(nullptr), pristine[i], err);
-        }
+        test::restore_shared_state();
         MM_manager::TotalGrenade = 0;
         MM_manager::TotalArmor = 0;
         MM_manager::Gun_Num = 0;

@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "game/mission/GP_manager.h"
 #include "game/mission/PlayerPref.h"
+#include "tests/game/support/SharedState.h"
 
 #include <gtest/gtest.h>
 
@@ -99,22 +100,7 @@ public:
     float TimeScale() { return engine().time().scale; }
 
 private:
-    // The shared state as the process started, captured before the first test changes it.
-    static void RestoreSharedState() {
-        const eng::RecordInfo* info = eng::Reflection::get().find_static("PlayerPref");
-        ASSERT_NE(info, nullptr);
-        static const std::vector<eng::Value> pristine = [&] {
-            std::vector<eng::Value> v;
-            for (auto& f : info->fields)
-                v.push_back(f.type->get(f.address(nullptr)));
-            return v;
-        }();
-        for (size_t i = 0; i < info->fields.size(); ++i) {
-            std::string err;
-            info->fields[i].type->set(info->fields[i].address(nullptr), pristine[i], err);
-        }
-        GP_manager::timer = 0;
-    }
+    static void RestoreSharedState() { test::restore_shared_state(); }
 
     std::unique_ptr<eng::Engine> engine_;
     std::filesystem::path dir_;
