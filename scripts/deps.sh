@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages the build needs, when any is missing, then configures and
-# builds. Sourced by the run and test scripts; PRESET picks the CMake preset.
+# builds. Sourced by the run and test scripts; PRESET picks the CMake preset, TARGETS (a
+# space-separated list) limits what is built.
 set -eu
 PACKAGES="g++ cmake ninja-build pkg-config libsqlite3-dev nlohmann-json3-dev libglm-dev \
 libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev librecast-dev \
@@ -23,4 +24,5 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 preset=${PRESET:-default}
 cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset"
+# shellcheck disable=SC2086
+cmake --build --preset "$preset" ${TARGETS:+--target $TARGETS}
