@@ -17,3 +17,6 @@ void WeaponEffects::ExplosionEffect(glm::vec3 position) {
     if (!explosion) return;
     explosion->transform().set_position(position);
 }
+
+void WeaponEffects::BulletTracers(glm::vec3, glm::vec3, float, float, bool) {}
+void WeaponEffects::ImpactEffects(eng::Collider*, glm::vec3, bool, bool, glm::vec3) {}

@@ -6,9 +6,15 @@
 
 #include <glm/vec3.hpp>
 
+namespace eng {
+class Collider;
+} // namespace eng
+
 class WeaponEffects : public eng::Component {
 public:
     eng::Ref<eng::SceneObject> explosion;
 
     void ExplosionEffect(glm::vec3 position);
+    void BulletTracers(glm::vec3 direction, glm::vec3 position, float tracerDist, float tracerDistSwim, bool isPlayer);
+    void ImpactEffects(eng::Collider* hitCollider, glm::vec3 point, bool NpcAttack, bool meleeAttack, glm::vec3 normal);
 };
