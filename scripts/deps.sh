@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs the Debian packages the build needs, when any is missing, then configures and
 # builds. Sourced by the run and test scripts; PRESET picks the CMake preset, TARGETS (a
-# space-separated list) limits what is built.
+# space-separated list) limits what is built, JOBS sets the parallel jobs (default: one
+# per core).
 set -eu
 PACKAGES="g++ cmake ninja-build pkg-config libsqlite3-dev nlohmann-json3-dev libglm-dev \
 libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev librecast-dev \
@@ -24,5 +25,6 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 preset=${PRESET:-default}
 cmake --preset "$preset" >/dev/null
+JOBS=${JOBS:-$(nproc)}
 # shellcheck disable=SC2086
-cmake --build --preset "$preset" ${TARGETS:+--target $TARGETS}
+cmake --build --preset "$preset" -j "$JOBS" ${TARGETS:+--target $TARGETS}

@@ -3,4 +3,4 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/deps.sh"
-ctest --preset "${PRESET:-default}" "$@"
+ctest --preset "${PRESET:-default}" -j "$JOBS" "$@"
