@@ -82,18 +82,17 @@ void RewardedVideoHandler::ONCompleteVedioAds() {
         if (auto* menu = get_component<MM_manager>()) menu->ResetDoler();
         return;
     }
-    // The mission's offers carry the health, ammunition and free-grenade grants; they are
-    // called by name, so a mission whose offers lack one simply grants nothing for it.
+    // The mission's offers grant health and ammunition and show the free-grenade notice.
     auto* offers = get_component<ExtraItemADs>();
     auto* gp = get_component<GP_manager>();
     if (type == "Playmode_Health") {
-        if (offers) offers->call("HealthAdsByVedioAds");
+        if (offers) offers->HealthAdsByVedioAds();
     } else if (type == "Playmode_Bullet") {
-        if (offers) offers->call("BulletAdsByVedioAds");
+        if (offers) offers->BulletAdsByVedioAds();
     } else if (type == "Playmode_Grenade") {
         const int count = Grant(ProfileKey::TotalGarnade, PlayerPref::TotalGrenade, 1);
         if (gp && gp->GPMain.TxtGarnade) gp->GPMain.TxtGarnade->text = std::to_string(count);
-        if (offers) offers->call("FreeGrenade_in");
+        if (offers) offers->FreeGrenade_in();
     } else if (type == "Playmode_Armor") {
         const int count = Grant(ProfileKey::TotalArmor, PlayerPref::TotalArmor, 1);
         if (gp && gp->GPMain.TxtArmor) gp->GPMain.TxtArmor->text = std::to_string(count);

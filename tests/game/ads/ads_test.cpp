@@ -101,6 +101,7 @@ TEST_F(AdsTest, InAMissionTheGrenadeAndArmourGrantsReachTheHud) {
     EXPECT_EQ(store().get_int("TotalGarnade"), 3);
     EXPECT_EQ(PlayerPref::TotalGrenade, 3);
     EXPECT_EQ(TextOf(gp.GPMain.TxtGarnade), "3");
+    EXPECT_TRUE(Shown("/Canvas/Notices/FreeGrenade")); // the free-grenade notice
 
     ASSERT_TRUE(Shown(gp.GPMain.ArmorAds)); // no armour yet: the video offer is up
     PlayerPref::RewardedBonusType = "Playmode_Armor";
