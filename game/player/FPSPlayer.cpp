@@ -14,7 +14,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/menu/MainMenu.h"
+#include "game/mission/AmmoPickup.h"
 #include "game/mission/GP_manager.h"
+#include "game/mission/HealthPickup.h"
 #include "game/mission/PlayerPref.h"
 #include "game/player/CameraControl.h"
 #include "game/player/FPSRigidBodyWalker.h"
@@ -793,6 +795,14 @@ void FPSPlayer::UseProbe() {
     if (!ReloadingNow() && !lastReload && !switching && !holding && !running && !sprintRecent) {
         if (got) {
             canBackstab = false; // characters that can be stabbed from behind join with the enemies
+            // Ammunition and health are taken as soon as the reticle rests on them.
+            // (A switched-off one, such as an arrow still in flight, is not there to take.)
+            auto* ammo = hit.object->get_component_in_parent<AmmoPickup>();
+            auto* health = hit.object->get_component_in_parent<HealthPickup>();
+            if (ammo && ammo->enabled())
+                ammo->PickUpItem();
+            else if (health && health->enabled())
+                health->PickUpItem(eng::Ref<eng::SceneObject>(&object()));
             if (hit.object->tag() == "Usable") {
                 if (pickUpBtnState && now - usePressTime < 0.4f && objToPickup == hit.object) {
                     eng::SceneObject& target = *hit.object;

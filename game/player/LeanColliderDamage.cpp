@@ -1,6 +1,7 @@
 #include "game/player/LeanColliderDamage.h"
 
 #include "engine/core/Reflection.h"
+#include "game/player/FPSPlayer.h"
 
 namespace {
 
@@ -10,4 +11,7 @@ const eng::ComponentRegistration<LeanColliderDamage> reg("LeanColliderDamage", [
 
 } // namespace
 
-void LeanColliderDamage::ApplyDamage(float) {}
+void LeanColliderDamage::ApplyDamage(float damage) {
+    if (auto* player = object().get_component_in_parent<FPSPlayer>())
+        player->ApplyDamage(damage, nullptr, false);
+}

@@ -133,6 +133,7 @@ public:
         eng::SceneObject& holder = *Camera().find_child("Weapons");
         eng::SceneObject* gun = holder.scene().create_object("M4", &holder);
         auto* weapon = gun->add_component<WeaponBehavior>();
+        weapon->bulletsLeft = weapon->bulletsPerClip; // loaded, so no reload takes the sights down
         Weapons().currentWeapon = 2;
         Weapons().CurrentWeaponBehaviorComponent = weapon;
         Player().WeaponBehaviorComponent = weapon;

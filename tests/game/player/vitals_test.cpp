@@ -214,6 +214,8 @@ TEST_F(PlayerTest, ZoomModesTapHoldAndToggle) {
     EXPECT_FALSE(Player().zoomed);
     // Unarmed there is nothing to aim.
     LoadField();
+    Weapons().StartSelect(0);
+    Frames(1);
     input().press("Zoom");
     Frames(3);
     EXPECT_FALSE(Player().zoomed);
