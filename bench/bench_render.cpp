@@ -3,7 +3,8 @@
 // primitives, lights, the player's two cameras and the HUD) at the low and the high
 // quality level, against an empty scene as the floor. Each frame waits for the device,
 // so the time is the whole frame's. Reported beside the mean: the median and 99th
-// percentile frame time and the draw calls per frame.
+// percentile frame time and the draw calls per frame. The shipped mission 3 (the busiest
+// scenery) is measured too; it reads the assets from $SHOOTER_ASSETS or ./assets.
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Renderer.h"
@@ -132,11 +133,16 @@ std::string empty_scene() {
     return R"({"objects": [{"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]}]})";
 }
 
-void frames(benchmark::State& state, bool mission) {
+// Which scene a run draws: the synthetic mission above, the camera alone, or a shipped
+// mission scene of the build list (its scenery, HUD and on-screen controls).
+enum class Subject { synthetic, empty, mission3 };
+
+void frames(benchmark::State& state, Subject subject) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     eng::EngineConfig c;
     c.windowed = true;
     c.headless = false;
+    if (const char* assets = std::getenv("SHOOTER_ASSETS")) c.assets_dir = assets;
     c.profile_path =
         (std::filesystem::temp_directory_path() / ("bench-render-" + std::to_string(getpid()) + ".db"))
             .string();
@@ -148,7 +154,12 @@ void frames(benchmark::State& state, bool mission) {
             return;
         }
         std::string error;
-        if (!engine.scenes().load_text(mission ? mission_scene() : empty_scene(), "bench", error)) {
+        bool loaded =
+            subject == Subject::mission3
+                ? engine.scenes().read_build_list(error) && engine.scenes().load_now(3, error)
+                : engine.scenes().load_text(subject == Subject::synthetic ? mission_scene() : empty_scene(),
+                                            "bench", error);
+        if (!loaded) {
             state.SkipWithError(error.c_str());
             return;
         }
@@ -176,13 +187,17 @@ void frames(benchmark::State& state, bool mission) {
 }
 
 void BM_RenderMission(benchmark::State& state) {
-    frames(state, true);
+    frames(state, Subject::synthetic);
 }
 void BM_RenderEmpty(benchmark::State& state) {
-    frames(state, false);
+    frames(state, Subject::empty);
+}
+void BM_RenderMission3Scene(benchmark::State& state) {
+    frames(state, Subject::mission3);
 }
 
 BENCHMARK(BM_RenderMission)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_RenderMission3Scene)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_RenderEmpty)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 } // namespace

@@ -23,6 +23,8 @@ axis   "Joystick Look Y"     -pad:righty
 axis   "Mouse X"             mouse:x*0.1
 axis   "Mouse Y"             -mouse:y*0.1
 axis   "Mouse Scroll Wheel"  mouse:wheel*0.1
+axis   "Pointer X"           mouse:px
+axis   "Pointer Y"           mouse:py
 axis   "Xbox R Trigger"      pad:righttrigger
 axis   "Xbox L Trigger"      pad:lefttrigger
 axis   "Xbox Dpad X"         pad:dpright -pad:dpleft
@@ -46,6 +48,7 @@ button "Select Next Weapon"  pad:leftshoulder
 button "Select Next Grenade" key:N
 button Pause                 key:P pad:start
 button Escape                key:Escape pad:back
+button FullScreen            key:F11
 button Slot1 key:1
 button Slot2 key:2
 button Slot3 key:3
@@ -127,8 +130,8 @@ bool parse_input(std::string word, BindingInput& in, std::string& error) {
                 in.code = b + 1; // SDL_BUTTON_LEFT is 1
                 return true;
             }
-        const char* axes[] = {"x", "y", "wheel"};
-        for (int a = 0; a < 3; ++a)
+        const char* axes[] = {"x", "y", "wheel", "px", "py"};
+        for (int a = 0; a < 5; ++a)
             if (what == axes[a]) {
                 in.device = BindingInput::Device::MouseAxis;
                 in.code = a;
@@ -204,7 +207,7 @@ int Bindings::parse(std::string_view text, std::string_view label,
         for (size_t i = 2; i < words.size() && ok; ++i) {
             BindingInput in;
             ok = parse_input(words[i], in, error);
-            if (ok && !b.axis && (in.device == BindingInput::Device::MouseAxis)) {
+            if (ok && !b.axis && in.device == BindingInput::Device::MouseAxis) {
                 ok = false;
                 error = "mouse motion cannot hold a button";
             }

@@ -11,7 +11,9 @@
 // past half way). `axis NAME INPUT...` sums the inputs, each ±1 when down or the axis's
 // value, times an optional `*SCALE`; a leading `-` flips one. Inputs: `key:NAME` (SDL key
 // names, `_` for a space: key:Left_Shift), `mouse:left|right|middle|x1|x2` (buttons),
-// `mouse:x|y|wheel` (motion since the last frame in pixels, wheel steps), `pad:NAME` (SDL
+// `mouse:x|y|wheel` (motion since the last frame in pixels, wheel steps), `mouse:px|py` (where
+// the pointer, the mouse or the latest finger, is: 0 at the window's left or top edge, 1 at
+// the right or bottom edge; it stays put while the mouse is captured), `pad:NAME` (SDL
 // game-controller buttons a, b, x, y, back, guide, start, leftstick, rightstick,
 // leftshoulder, rightshoulder, dpup, dpdown, dpleft, dpright; axes leftx, lefty, rightx,
 // righty, lefttrigger, righttrigger). A line with no inputs unbinds the name. '#' starts a
@@ -26,8 +28,8 @@ namespace eng {
 struct BindingInput {
     enum class Device { Key, MouseButton, MouseAxis, PadButton, PadAxis };
     Device device = Device::Key;
-    int code =
-        0; // SDL scancode, mouse button (1 left..5), mouse axis (0 x, 1 y, 2 wheel), pad button or axis
+    int code = 0;      // SDL scancode, mouse button (1 left..5), mouse axis (0 x, 1 y, 2 wheel, 3 px, 4 py),
+                       // pad button or axis
     float scale = 1.f; // includes the sign
 };
 

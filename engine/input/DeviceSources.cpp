@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <glm/common.hpp>
+
 #include <algorithm>
 #include <cmath>
 
@@ -22,7 +24,7 @@ void BoundSource::poll(Input& input) {
         for (const BindingInput& in : b.inputs) {
             if (!handles(in.device)) continue;
             mine = true;
-            motion |= in.device == BindingInput::Device::MouseAxis;
+            motion |= in.device == BindingInput::Device::MouseAxis && in.code < pointer_x_code;
             float r = read(in);
             if (b.axis) {
                 v += r * in.scale;
@@ -78,6 +80,9 @@ void KeyboardMouse::add_motion(float dx, float dy) {
     motion_x_ += dx;
     motion_y_ += dy;
 }
+void KeyboardMouse::set_pointer(glm::vec2 fraction) {
+    pointer_ = glm::clamp(fraction, glm::vec2(0.f), glm::vec2(1.f));
+}
 void KeyboardMouse::add_wheel(float steps) {
     wheel_ += steps;
 }
@@ -105,7 +110,18 @@ float KeyboardMouse::read(const BindingInput& in) const {
                    ? 1.f
                    : 0.f;
     case BindingInput::Device::MouseAxis:
-        return in.code == 0 ? motion_x_ : in.code == 1 ? motion_y_ : wheel_;
+        switch (in.code) {
+        case 0:
+            return motion_x_;
+        case 1:
+            return motion_y_;
+        case 2:
+            return wheel_;
+        case pointer_x_code:
+            return pointer_.x;
+        default:
+            return pointer_.y;
+        }
     default:
         return 0.f;
     }

@@ -7,6 +7,8 @@
 #include "engine/input/Bindings.h"
 #include "engine/input/Input.h"
 
+#include <glm/vec2.hpp>
+
 #include <array>
 #include <memory>
 #include <vector>
@@ -15,6 +17,9 @@ union SDL_Event;
 struct _SDL_GameController;
 
 namespace eng {
+
+// The mouse axis codes from which on an input is a position rather than a motion.
+inline constexpr int pointer_x_code = 3;
 
 // Shared by both: evaluates the bindings of some devices and writes what changed.
 class BoundSource : public InputSource {
@@ -44,6 +49,9 @@ public:
     void set_mouse_button(int button, bool down); // 1 left, 2 middle, 3 right
     void add_motion(float dx, float dy);          // pixels, +Y down
     void add_wheel(float steps);
+    // Where the pointer is, as fractions of the window (0,0 upper left, 1,1 lower right);
+    // read by `mouse:px` / `mouse:py` and kept until it moves again.
+    void set_pointer(glm::vec2 fraction);
     void release_all() override;
 
 protected:
@@ -55,6 +63,7 @@ private:
     std::array<bool, 512> keys_{};
     std::array<bool, 8> buttons_{};
     float motion_x_ = 0.f, motion_y_ = 0.f, wheel_ = 0.f;
+    glm::vec2 pointer_{0.5f};
 };
 
 class Gamepads final : public BoundSource {

@@ -46,7 +46,8 @@ Desktop::Desktop(Engine& engine, Console& console, DesktopOptions options)
     in.add_source(keyboard_mouse_);
     in.add_source(gamepads_);
     // Motion axes are deltas: smoothing would smear them across frames.
-    for (const char* name : {"Mouse X", "Mouse Y", "Mouse Scroll Wheel"})
+    // (The pointer's position is not a delta, but smoothing would make it lag behind.)
+    for (const char* name : {"Mouse X", "Mouse Y", "Mouse Scroll Wheel", "Pointer X", "Pointer Y"})
         in.define_axis(name, {0.f, 0.f, false});
     previous_out_ = console_.out;
     console_.out = [this](const std::string& line) {
@@ -115,6 +116,7 @@ int Desktop::run() {
                 audio.set_listener_volume(0.f);
                 r.pointer().cancel_all();
                 keyboard_mouse_.release_all();
+                primary_finger_ = 0;
                 gamepads_.release_all();
             } else if (muted_volume_ >= 0.f) {
                 audio.set_listener_volume(muted_volume_);
@@ -135,8 +137,12 @@ int Desktop::run() {
         last = now;
         if (counted && n + 1 == options_.frames && !options_.screenshot.empty())
             r.request_screenshot(options_.screenshot);
+        const bool was_fullscreen = window->fullscreen();
         engine_.frame(dt);
         ++n;
+        // The full-screen key, unless a scene component already answered it this frame.
+        if (engine_.input().pressed("FullScreen") && window->fullscreen() == was_fullscreen)
+            window->set_fullscreen(!was_fullscreen);
         if (refused()) return 2;
         if (engine_.app().quit_requested() || console_.quit_requested()) break;
         if (counted && n == options_.frames && !options_.screenshot.empty()) {
@@ -169,8 +175,6 @@ void Desktop::handle(const SDL_Event& e) {
             return;
         }
         if (console_open_) return handle_console_key(e);
-        if (e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat)
-            return w.set_fullscreen(!w.fullscreen());
         if (e.key.keysym.scancode == SDL_SCANCODE_TAB && !e.key.repeat) {
             (in_play() ? user_free_ : user_capture_) ^= true;
             return;
@@ -190,6 +194,7 @@ void Desktop::handle(const SDL_Event& e) {
         return;
     case SDL_MOUSEBUTTONDOWN:
         TouchControls::set_hidden(false);
+        if (!w.mouse_captured()) set_pointer(to_pixels(w, e.button.x, e.button.y));
         if (w.mouse_captured()) {
             keyboard_mouse_.handle(e);
         } else if (e.button.button != SDL_BUTTON_LEFT ||
@@ -204,13 +209,18 @@ void Desktop::handle(const SDL_Event& e) {
             keyboard_mouse_.handle(e);
         return;
     case SDL_MOUSEMOTION:
-        if (w.mouse_captured())
+        if (w.mouse_captured()) {
             keyboard_mouse_.handle(e);
-        else
+        } else {
+            set_pointer(to_pixels(w, e.motion.x, e.motion.y));
             pointer.move(0, to_pixels(w, e.motion.x, e.motion.y));
+        }
         return;
     case SDL_MOUSEWHEEL:
-        keyboard_mouse_.handle(e);
+        // Over a list the wheel scrolls it; elsewhere (and in play) it is the game's.
+        if (w.mouse_captured() || !pointer.wheel(to_pixels(w, e.wheel.mouseX, e.wheel.mouseY),
+                                                 e.wheel.preciseY, r.width(), r.height()))
+            keyboard_mouse_.handle(e);
         return;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
@@ -219,12 +229,26 @@ void Desktop::handle(const SDL_Event& e) {
         glm::vec2 p{e.tfinger.x * static_cast<float>(r.width()),
                     e.tfinger.y * static_cast<float>(r.height())};
         int id = finger_id(e.tfinger.fingerId);
-        if (e.type == SDL_FINGERDOWN)
-            pointer.press(id, p, r.width(), r.height());
-        else if (e.type == SDL_FINGERMOTION)
+        if (e.type == SDL_FINGERDOWN) {
+            set_pointer(p);
+            // Outside play, a finger that no widget took is the primary pointer button, as a
+            // mouse click there would be (tapping objects in the world); one finger at a
+            // time. In play the on-screen controls are the touch interface, and a stray tap
+            // must not fire.
+            if (!pointer.press(id, p, r.width(), r.height()) && primary_finger_ == 0 && !in_play()) {
+                primary_finger_ = id;
+                keyboard_mouse_.set_mouse_button(SDL_BUTTON_LEFT, true);
+            }
+        } else if (e.type == SDL_FINGERMOTION) {
+            if (id == primary_finger_ || !pointer.captures(id)) set_pointer(p);
             pointer.move(id, p);
-        else
+        } else {
             pointer.release(id, p);
+            if (id == primary_finger_) {
+                primary_finger_ = 0;
+                keyboard_mouse_.set_mouse_button(SDL_BUTTON_LEFT, false);
+            }
+        }
         return;
     }
     default: {
@@ -233,6 +257,12 @@ void Desktop::handle(const SDL_Event& e) {
         return;
     }
     }
+}
+
+void Desktop::set_pointer(glm::vec2 window_pixels) {
+    const Renderer& r = engine_.renderer();
+    keyboard_mouse_.set_pointer({window_pixels.x / static_cast<float>(std::max(r.width(), 1)),
+                                 window_pixels.y / static_cast<float>(std::max(r.height(), 1))});
 }
 
 void Desktop::handle_console_key(const SDL_Event& e) {

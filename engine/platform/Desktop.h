@@ -7,11 +7,13 @@
 // Losing focus pauses the game (no frames run) and mutes it. In play, meaning while time
 // runs and a look zone is on screen, the mouse is captured for looking; Tab frees it (or
 // captures it anywhere else), and it is free whenever time stops (pause, end panels).
-// The backquote key opens the console, which runs the same commands as --exec; F11
-// switches full screen.
+// The backquote key opens the console, which runs the same commands as --exec; the input
+// "FullScreen" (F11) switches full screen.
 #include "engine/input/Bindings.h"
 #include "engine/input/DeviceSources.h"
 #include "engine/input/TouchControls.h"
+
+#include <glm/vec2.hpp>
 
 #include <deque>
 #include <functional>
@@ -49,6 +51,7 @@ private:
     void handle(const SDL_Event& e);
     void handle_console_key(const SDL_Event& e);
     void update_capture();
+    void set_pointer(glm::vec2 window_pixels);
     void draw_console(UiDrawList& out, UiAtlas& atlas, UiPainter& painter, int w, int h);
     bool in_play() const;
 
@@ -68,6 +71,7 @@ private:
     bool user_free_ = false, user_capture_ = false, was_in_play_ = false;
     float muted_volume_ = -1.f;
     bool pads_ready_ = false;
+    int primary_finger_ = 0; // the finger acting as the primary pointer button, 0 for none
     std::function<void(const std::string&)> previous_out_;
 };
 

@@ -1,5 +1,7 @@
 #include "engine/ui/UiAtlas.h"
 
+#include <glm/geometric.hpp>
+
 #include <stb_truetype.h>
 
 #include <algorithm>
@@ -79,19 +81,41 @@ void UiAtlas::make_shapes() {
         reserve(n, n, bx, by);
         for (int j = 0; j < n; ++j)
             for (int i = 0; i < n; ++i) {
-                float px = static_cast<float>(i) + 0.5f - n / 2.f,
-                      py = static_cast<float>(j) + 0.5f - n / 2.f;
-                float d = distance_inside(std::sqrt(px * px + py * py));
+                glm::vec2 p{static_cast<float>(i) + 0.5f - n / 2.f, static_cast<float>(j) + 0.5f - n / 2.f};
+                float d = distance_inside(p);
                 pixels_[static_cast<size_t>(by + j) * size_ + bx + i] =
                     static_cast<uint8_t>(std::clamp(128.f + d * 16.f, 0.f, 255.f));
             }
-        region.uv0 = glm::vec2(bx, by) * inv;
-        region.uv1 = glm::vec2(bx + n, by + n) * inv;
+        // Half a texel in from the border, so filtering never reaches the neighbour's texels.
+        region.uv0 = (glm::vec2(bx, by) + 0.5f) * inv;
+        region.uv1 = (glm::vec2(bx + n, by + n) - 0.5f) * inv;
     };
     const float r = n / 2.f - 8.f;
-    bake(disc_, [r](float dist) { return r - dist; });
-    bake(ring_, [r](float dist) { return 5.f - std::abs(dist - (r - 5.f)); });
-    bake(hole_, [r](float dist) { return dist - r; });
+    bake(disc_, [r](glm::vec2 p) { return r - glm::length(p); });
+    bake(ring_, [r](glm::vec2 p) { return 5.f - std::abs(glm::length(p) - (r - 5.f)); });
+    bake(hole_, [r](glm::vec2 p) { return glm::length(p) - r; });
+    bake(star_, [r](glm::vec2 p) {
+        // A five-pointed star, point up, folded into one arm's half and measured to its edge.
+        const glm::vec2 k1{0.809017f, -0.587785f}, k2{-k1.x, k1.y};
+        p = {std::abs(p.x), -p.y};
+        p -= 2.f * std::max(glm::dot(k1, p), 0.f) * k1;
+        p -= 2.f * std::max(glm::dot(k2, p), 0.f) * k2;
+        p.x = std::abs(p.x);
+        p.y -= r;
+        const glm::vec2 ba = 0.45f * glm::vec2(-k1.y, k1.x) - glm::vec2(0.f, 1.f);
+        float h = std::clamp(glm::dot(p, ba) / glm::dot(ba, ba), 0.f, r);
+        float side = p.y * ba.x - p.x * ba.y;
+        return -glm::length(p - ba * h) * (side < 0.f ? -1.f : 1.f);
+    });
+    bake(tick_, [r](glm::vec2 p) {
+        auto segment = [](glm::vec2 q, glm::vec2 a, glm::vec2 b) {
+            glm::vec2 qa = q - a, ba = b - a;
+            return glm::length(qa - ba * std::clamp(glm::dot(qa, ba) / glm::dot(ba, ba), 0.f, 1.f));
+        };
+        glm::vec2 q{p.x, -p.y};
+        glm::vec2 a{-0.62f * r, 0.f}, b{-0.2f * r, -0.45f * r}, c{0.7f * r, 0.5f * r};
+        return 0.14f * r - std::min(segment(q, a, b), segment(q, b, c));
+    });
     ++version_;
 }
 

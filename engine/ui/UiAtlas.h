@@ -48,6 +48,9 @@ public:
     const AtlasRegion& ring() const { return ring_; }
     // Covers everything outside the disc (a window with a round opening).
     const AtlasRegion& hole() const { return hole_; }
+    // A five-pointed star (point up) and a check mark, for the interface's icons.
+    const AtlasRegion& star() const { return star_; }
+    const AtlasRegion& tick() const { return tick_; }
 
     bool has_font();
     // The glyph of a code point, baked on first use; null when there is no font or no room.
@@ -69,7 +72,7 @@ private:
     std::vector<uint8_t> pixels_;
     uint32_t version_ = 1;
     int shelf_x_ = 0, shelf_y_ = 0, shelf_h_ = 0;
-    AtlasRegion solid_, disc_, ring_, hole_;
+    AtlasRegion solid_, disc_, ring_, hole_, star_, tick_;
     struct Font;
     std::unique_ptr<Font> font_;
     bool font_tried_ = false;

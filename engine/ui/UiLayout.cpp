@@ -2,6 +2,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/ScrollRect.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,8 +25,29 @@ CanvasView canvas_view(const Canvas& canvas, int window_width, int window_height
 Rect content_rect(const SceneObject& obj, const CanvasView& view) {
     if (obj.get_component<Canvas>() == view.canvas) return view.rect;
     Rect parent = obj.parent() ? content_rect(*obj.parent(), view) : view.rect;
-    if (auto* rt = obj.get_component<RectTransform>()) return rt->rect_in(parent);
+    if (auto* rt = obj.get_component<RectTransform>()) {
+        Rect r = rt->rect_in(parent);
+        if (auto* scroll = obj.get_component<ScrollRect>()) r.min.y += scroll->offset;
+        return r;
+    }
     return parent;
+}
+
+bool clip_out(const Rect* clip, const Rect& r) {
+    if (!clip) return false;
+    constexpr float slack = 0.5f; // canvas units, for rounding at the edges
+    return r.min.x < clip->min.x - slack || r.min.y < clip->min.y - slack ||
+           r.max().x > clip->max().x + slack || r.max().y > clip->max().y + slack;
+}
+
+float lowest_child_bottom(const SceneObject& scroll_obj, const Rect& viewport) {
+    float lowest = viewport.min.y;
+    for (const SceneObject* child : scroll_obj.children()) {
+        if (!child->active_self()) continue;
+        if (auto* rt = child->get_component<RectTransform>())
+            lowest = std::min(lowest, rt->rect_in(viewport).min.y);
+    }
+    return lowest;
 }
 
 bool widget_rect(const SceneObject& obj, const CanvasView& view, Rect& out) {

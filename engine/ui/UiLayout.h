@@ -36,7 +36,14 @@ CanvasView canvas_view(const Canvas& canvas, int window_width, int window_height
 // (a plain group). False when `obj` itself has no RectTransform, since such an object has
 // no place of its own to draw a widget in.
 bool widget_rect(const SceneObject& obj, const CanvasView& view, Rect& out);
-// The rectangle an object's children are laid out in (its own, or its parent's for a group).
+// The rectangle an object's children are laid out in (its own, or its parent's for a group;
+// a ScrollRect's moved by its offset).
 Rect content_rect(const SceneObject& obj, const CanvasView& view);
+// Whether a widget at `r` lies outside the clipping rectangle of the ScrollRect above it (none
+// when `clip` is null); such widgets are neither drawn nor touched.
+bool clip_out(const Rect* clip, const Rect& r);
+// The lowest bottom edge, in canvas units, of the active children of a ScrollRect's object
+// laid out in `viewport` at offset 0 (the viewport's own bottom when none is lower).
+float lowest_child_bottom(const SceneObject& scroll_obj, const Rect& viewport);
 
 } // namespace eng

@@ -5,6 +5,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -75,21 +76,87 @@ void crosshair(UiDrawList& out, const UiAtlas& atlas, Px p, uint32_t rgba) {
 
 } // namespace
 
+std::string_view UiPainter::sprite_name(std::string_view path) {
+    if (path.starts_with("builtin:")) return path.substr(8);
+    if (size_t slash = path.rfind('/'); slash != std::string_view::npos) path = path.substr(slash + 1);
+    if (size_t dot = path.rfind('.'); dot != std::string_view::npos) path = path.substr(0, dot);
+    return path;
+}
+
+bool UiPainter::icon(UiDrawList& out, UiAtlas& atlas, std::string_view name, glm::vec2 min, glm::vec2 max,
+                     const Color& c) {
+    const Px p{min, max};
+    const uint32_t rgba = rgba_of(c);
+    const glm::vec2 size = p.max - p.min, centre = (p.min + p.max) * 0.5f;
+    const float d = std::min(size.x, size.y);
+    const uint32_t ink = pack_rgba(c.r * 0.3f, c.g * 0.3f, c.b * 0.3f, c.a);
+    if (name == "scope") {
+        scope(out, atlas, p, c);
+    } else if (name == "disc") {
+        shape(out, atlas.disc(), centre, d, rgba);
+    } else if (name == "ring") {
+        shape(out, atlas.ring(), centre, d, rgba);
+    } else if (name == "crosshair") {
+        crosshair(out, atlas, p, rgba);
+    } else if (name == "star") {
+        shape(out, atlas.star(), centre, d, rgba);
+    } else if (name == "tick") {
+        shape(out, atlas.tick(), centre, d, rgba);
+    } else if (name.starts_with("stars_") && name.size() == 7 && name[6] >= '0' && name[6] <= '9') {
+        // Three stars across the rectangle; picture k lights k + 1 of them.
+        const int lit = name[6] - '0' + 1;
+        const float step = size.x / 3.f, sd = std::min(step, size.y);
+        for (int i = 0; i < 3; ++i)
+            shape(out, atlas.star(), {p.min.x + step * (static_cast<float>(i) + 0.5f), centre.y}, sd,
+                  i < lit ? rgba : rgba_of(c, 0.25f));
+    } else if (name == "lock") {
+        // A padlock: the shackle's ring above, the body over its lower half.
+        shape(out, atlas.ring(), {centre.x, centre.y - d * 0.12f}, d * 0.55f, rgba);
+        solid(out, atlas, {centre.x - d * 0.38f, centre.y - d * 0.05f},
+              {centre.x + d * 0.38f, centre.y + d * 0.45f}, rgba);
+    } else if (name == "cash" || name == "coin") {
+        shape(out, atlas.disc(), centre, d, rgba);
+        text(out, atlas, "$", p.min, p.max, d * 0.8f, Text::middle_center, ink);
+    } else if (name == "medal") {
+        shape(out, atlas.disc(), centre, d, rgba);
+        shape(out, atlas.star(), centre, d * 0.7f, ink);
+    } else if (name == "grenade") {
+        shape(out, atlas.disc(), {centre.x, centre.y + d * 0.08f}, d * 0.8f, rgba);
+        solid(out, atlas, {centre.x - d * 0.12f, centre.y - d * 0.45f},
+              {centre.x + d * 0.12f, centre.y - d * 0.25f}, rgba);
+    } else if (name == "armor" || name == "shield") {
+        solid(out, atlas, {centre.x - d * 0.4f, centre.y - d * 0.45f}, {centre.x + d * 0.4f, centre.y}, rgba);
+        shape(out, atlas.disc(), {centre.x, centre.y}, d * 0.8f, rgba);
+    } else if (name == "video") {
+        solid(out, atlas, p.min, p.max, rgba);
+        text(out, atlas, "\u25B6", p.min, p.max, d * 0.7f, Text::middle_center, ink);
+    } else if (name == "choice_selected") {
+        solid(out, atlas, p.min, p.max, rgba);
+        frame(out, atlas, p, std::max(2.f, d * 0.06f), pack_rgba(1.f, 0.85f, 0.3f, c.a));
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void UiPainter::paint(int w, int h, UiAtlas& atlas, UiDrawList& out, const UiPointer* pointer) {
     static thread_local std::vector<Canvas*> canvases;
     Canvas::enabled(canvases);
     for (Canvas* c : canvases) {
         CanvasView view = canvas_view(*c, w, h);
         for (SceneObject* child : c->object().children())
-            paint_object(*child, view, atlas, out, pointer);
+            paint_object(*child, view, atlas, out, pointer, nullptr);
     }
 }
 
 void UiPainter::paint_object(SceneObject& obj, const CanvasView& view, UiAtlas& atlas, UiDrawList& out,
-                             const UiPointer* pointer) {
+                             const UiPointer* pointer, const Rect* clip) {
     if (!obj.active_in_hierarchy()) return;
     Rect r;
-    if (widget_rect(obj, view, r)) {
+    const bool has_rect = widget_rect(obj, view, r);
+    if (has_rect && clip_out(clip, r)) return;
+    if (has_rect && obj.get_component<ScrollRect>()) clip = &r;
+    if (has_rect) {
         Px p = to_px(view, r);
         auto* image = obj.get_component<Image>();
         auto* button = obj.get_component<Button>();
@@ -98,19 +165,8 @@ void UiPainter::paint_object(SceneObject& obj, const CanvasView& view, UiAtlas& 
             Color c = image->color;
             if (pressed) c = Color{c.r * 0.75f, c.g * 0.75f, c.b * 0.75f, c.a};
             uint32_t rgba = rgba_of(c);
-            const std::string& sprite = image->sprite.path;
             float fill = std::clamp(image->fill_amount, 0.f, 1.f);
-            glm::vec2 centre = (p.min + p.max) * 0.5f;
-            float d = std::min(p.max.x - p.min.x, p.max.y - p.min.y);
-            if (sprite == "builtin:scope")
-                scope(out, atlas, p, c);
-            else if (sprite == "builtin:disc")
-                shape(out, atlas.disc(), centre, d, rgba);
-            else if (sprite == "builtin:ring")
-                shape(out, atlas.ring(), centre, d, rgba);
-            else if (sprite == "builtin:crosshair")
-                crosshair(out, atlas, p, rgba);
-            else
+            if (!icon(out, atlas, sprite_name(image->sprite.path), p.min, p.max, c))
                 solid(out, atlas, p.min, {p.min.x + (p.max.x - p.min.x) * fill, p.max.y}, rgba);
         }
         if (auto* s = obj.get_component<Slider>(); s && s->enabled()) {
@@ -122,7 +178,8 @@ void UiPainter::paint_object(SceneObject& obj, const CanvasView& view, UiAtlas& 
             solid(out, atlas, {p.min.x, mid - t}, {x, mid + t}, pack_rgba(0.95f, 0.65f, 0.15f, alpha));
             shape(out, atlas.disc(), {x, mid}, hgt * 0.9f, pack_rgba(0.95f, 0.95f, 0.95f, alpha));
         }
-        if (auto* t = obj.get_component<Toggle>(); t && t->enabled()) {
+        // A switch with pictures of its own (children) shows its state through them.
+        if (auto* t = obj.get_component<Toggle>(); t && t->enabled() && obj.children().empty()) {
             float side = std::min(p.max.x - p.min.x, p.max.y - p.min.y);
             glm::vec2 a{p.min.x, (p.min.y + p.max.y - side) * 0.5f};
             solid(out, atlas, a, a + side, pack_rgba(0.1f, 0.1f, 0.12f, 0.85f));
@@ -143,9 +200,13 @@ void UiPainter::paint_object(SceneObject& obj, const CanvasView& view, UiAtlas& 
                 Color c = tb->color;
                 shape(out, atlas.disc(), centre, d, rgba_of(c, tb->held() ? 1.8f : 1.f));
                 shape(out, atlas.ring(), centre, d, rgba_of(Color{c.r, c.g, c.b, std::min(1.f, c.a * 2.f)}));
-                if (!tb->label.empty())
-                    text(out, atlas, tb->label, p.min, p.max, d * 0.26f, Text::middle_center,
+                if (!tb->label.empty()) {
+                    // As large as reads well, but never wider than the button.
+                    float px = d * 0.26f, w = atlas.has_font() ? atlas.measure(tb->label, px) : 0.f;
+                    if (w > d * 0.84f) px *= d * 0.84f / w;
+                    text(out, atlas, tb->label, p.min, p.max, px, Text::middle_center,
                          pack_rgba(1.f, 1.f, 1.f, 0.9f));
+                }
             }
             if (auto* st = obj.get_component<TouchStick>(); st && st->enabled()) {
                 glm::vec2 base = st->active()
@@ -164,7 +225,7 @@ void UiPainter::paint_object(SceneObject& obj, const CanvasView& view, UiAtlas& 
                  t->alignment, rgba_of(t->color));
     }
     for (SceneObject* child : obj.children())
-        paint_object(*child, view, atlas, out, pointer);
+        paint_object(*child, view, atlas, out, pointer, clip);
 }
 
 void UiPainter::text(UiDrawList& out, UiAtlas& atlas, std::string_view s, glm::vec2 min, glm::vec2 max,

@@ -4,6 +4,7 @@
 #include "engine/input/TouchControls.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 
@@ -20,10 +21,16 @@ struct Candidate {
 
 // Widgets of a canvas in drawing order (parents before children, earlier siblings first).
 void collect(SceneObject& obj, const CanvasView& view, std::vector<Candidate>& widgets,
-             std::vector<Candidate>& areas) {
+             std::vector<Candidate>& areas, const Rect* clip = nullptr) {
     if (!obj.active_in_hierarchy()) return;
     Rect r;
-    if (widget_rect(obj, view, r)) {
+    const bool has_rect = widget_rect(obj, view, r);
+    if (has_rect && clip_out(clip, r)) return;
+    if (has_rect) {
+        if (auto* sr = obj.get_component<ScrollRect>(); sr && sr->enabled()) {
+            areas.push_back({sr, 6, r});
+            clip = &r;
+        }
         if (auto* b = obj.get_component<Button>(); b && b->enabled()) widgets.push_back({b, 0, r});
         if (auto* s = obj.get_component<Slider>(); s && s->enabled()) widgets.push_back({s, 1, r});
         if (auto* t = obj.get_component<Toggle>(); t && t->enabled()) widgets.push_back({t, 2, r});
@@ -35,7 +42,7 @@ void collect(SceneObject& obj, const CanvasView& view, std::vector<Candidate>& w
         }
     }
     for (SceneObject* child : obj.children())
-        collect(*child, view, widgets, areas);
+        collect(*child, view, widgets, areas, clip);
 }
 
 glm::vec2 stick_rest(const TouchStick& s, const Rect& r) {
@@ -62,7 +69,8 @@ bool UiPointer::press(int id, glm::vec2 p, int w, int h) {
             auto& list = round == 0 ? widgets : areas;
             for (auto c = list.rbegin(); c != list.rend(); ++c) {
                 if (!c->rect.contains(cp)) continue;
-                Capture cap{id, static_cast<Kind>(c->kind), Ref<Component>(c->target), view, c->rect, true};
+                Capture cap{id, static_cast<Kind>(c->kind), Ref<Component>(c->target), view, c->rect, true,
+                            {}};
                 switch (cap.kind) {
                 case Kind::TouchButton:
                     static_cast<TouchButton*>(c->target)->pointer_down();
@@ -74,6 +82,9 @@ bool UiPointer::press(int id, glm::vec2 p, int w, int h) {
                 }
                 case Kind::Zone:
                     static_cast<TouchZone*>(c->target)->begin(cp);
+                    break;
+                case Kind::Scroll:
+                    cap.last = cp;
                     break;
                 default:
                     break;
@@ -103,7 +114,38 @@ void UiPointer::move(int id, glm::vec2 p) {
         if (c.kind == Kind::Slider) drag_slider(c, p);
         if (c.kind == Kind::Stick) static_cast<TouchStick*>(t)->drag(cp);
         if (c.kind == Kind::Zone) static_cast<TouchZone*>(t)->drag(cp);
+        if (c.kind == Kind::Scroll) {
+            // Dragging up brings the lower rows into view.
+            scroll_list(*static_cast<ScrollRect*>(t), c.rect, cp.y - c.last.y);
+            c.last = cp;
+        }
     }
+}
+
+void UiPointer::scroll_list(ScrollRect& list, const Rect& viewport, float delta) {
+    list.scroll_by(delta, list.limit(viewport, lowest_child_bottom(list.object(), viewport)));
+}
+
+bool UiPointer::wheel(glm::vec2 p, float steps, int w, int h) {
+    static thread_local std::vector<Canvas*> canvases;
+    static thread_local std::vector<Candidate> widgets, areas;
+    Canvas::enabled(canvases);
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        if (!(*it)->input_enabled) continue;
+        CanvasView view = canvas_view(**it, w, h);
+        glm::vec2 cp = view.to_canvas(p);
+        widgets.clear();
+        areas.clear();
+        collect((*it)->object(), view, widgets, areas);
+        for (auto c = areas.rbegin(); c != areas.rend(); ++c)
+            if (c->kind == 6 && c->rect.contains(cp)) {
+                auto* list = static_cast<ScrollRect*>(c->target);
+                // A wheel turned towards the player (negative steps) moves down the list.
+                scroll_list(*list, c->rect, -steps * list->wheel_step);
+                return true;
+            }
+    }
+    return false;
 }
 
 void UiPointer::release(int id, glm::vec2 p) {
@@ -133,6 +175,8 @@ void UiPointer::release(int id, glm::vec2 p) {
             break;
         case Kind::Zone:
             static_cast<TouchZone*>(t)->end();
+            break;
+        case Kind::Scroll:
             break;
         }
         return;

@@ -7,7 +7,8 @@
 // what it pressed until it is released.
 //
 // A button clicks when released over itself (sliding off cancels, as on a phone); a toggle
-// flips the same way; a slider follows the pointer while it is down.
+// flips the same way; a slider follows the pointer while it is down; a list (ScrollRect)
+// follows a drag across its empty parts.
 //
 // Positions are window pixels (origin upper left); pointer 0 is the mouse, 1 and up are
 // fingers.
@@ -20,6 +21,7 @@
 namespace eng {
 
 class Component;
+class ScrollRect;
 
 class UiPointer {
 public:
@@ -28,6 +30,9 @@ public:
     bool press(int id, glm::vec2 window_point, int window_width, int window_height);
     void move(int id, glm::vec2 window_point);
     void release(int id, glm::vec2 window_point);
+    // The mouse wheel at a window point: scrolls the topmost list under it (ScrollRect).
+    // True when a list took it, so the game must not also see the wheel.
+    bool wheel(glm::vec2 window_point, float steps, int window_width, int window_height);
     // Lets go of everything without clicking (focus lost, scene changed).
     void cancel_all();
 
@@ -37,7 +42,7 @@ public:
     size_t active_count() const { return captures_.size(); }
 
 private:
-    enum class Kind { Button, Slider, Toggle, TouchButton, Stick, Zone };
+    enum class Kind { Button, Slider, Toggle, TouchButton, Stick, Zone, Scroll };
     struct Capture {
         int id;
         Kind kind;
@@ -45,8 +50,10 @@ private:
         CanvasView view;
         Rect rect;
         bool inside;
+        glm::vec2 last{0.f}; // a scrolled list: where the pointer was, canvas units
     };
     void drag_slider(Capture& c, glm::vec2 window_point);
+    static void scroll_list(ScrollRect& list, const Rect& viewport, float delta);
     std::vector<Capture> captures_;
 };
 

@@ -43,5 +43,9 @@ eng::Routine LoadSceneButton::Load() {
 }
 
 void LoadSceneButton::update() {
-    if (eng::Engine::current().input().pressed(FullScreenInput)) OtherButton::ToggleFullScreen();
+    static uint64_t answered_frame = ~uint64_t{0};
+    const uint64_t frame = eng::time().frame_count;
+    if (frame == answered_frame || !eng::Engine::current().input().pressed(FullScreenInput)) return;
+    answered_frame = frame;
+    OtherButton::ToggleFullScreen();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A 3D button (tapped through ClickBehaviour, layer 11) that covers the screen with the
 // loading picture and then loads the scene `SceneID`. It also switches full-screen mode on
-// the "FullScreen" input (the F key on the desktop).
+// the "FullScreen" input (F11 on the desktop), once per press however many of these buttons
+// the scene holds (each switching would undo the one before).
 #include "engine/core/Component.h"
 
 class LoadingScreen;

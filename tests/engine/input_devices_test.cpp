@@ -37,9 +37,9 @@ TEST_F(DevicesTest, TheDefaultTableDrivesTheGamesNames) {
         const char* button;
     };
     const Case buttons[] = {
-        {SDL_SCANCODE_R, "Reload"},          {SDL_SCANCODE_SPACE, "Jump"},  {SDL_SCANCODE_C, "Crouch"},
-        {SDL_SCANCODE_Z, "Prone"},           {SDL_SCANCODE_Q, "Lean Left"}, {SDL_SCANCODE_E, "Lean Right"},
-        {SDL_SCANCODE_G, "Throw Grenade"},   {SDL_SCANCODE_F, "Use"},       {SDL_SCANCODE_3, "Slot3"},
+        {SDL_SCANCODE_R, "Reload"},          {SDL_SCANCODE_SPACE, "Jump"},   {SDL_SCANCODE_C, "Crouch"},
+        {SDL_SCANCODE_Z, "Prone"},           {SDL_SCANCODE_Q, "Lean Left"},  {SDL_SCANCODE_E, "Lean Right"},
+        {SDL_SCANCODE_G, "Throw Grenade"},   {SDL_SCANCODE_F, "Use"},        {SDL_SCANCODE_3, "Slot3"},
         {SDL_SCANCODE_3, "Select Weapon 3"}, {SDL_SCANCODE_ESCAPE, "Escape"}};
     for (const Case& c : buttons) {
         SCOPED_TRACE(c.button);
@@ -84,6 +84,30 @@ TEST_F(DevicesTest, TheDefaultTableDrivesTheGamesNames) {
     h.frames(1);
     EXPECT_FALSE(in().held("Fire"));
     EXPECT_FLOAT_EQ(in().axis_raw("Vertical"), 0.f);
+}
+
+TEST_F(DevicesTest, PointerXAndYReportWhereThePointerIsAndStayThere) {
+    km.set_pointer({0.25f, 0.75f});
+    h.frames(1);
+    EXPECT_FLOAT_EQ(in().axis_raw("Pointer X"), 0.25f);
+    EXPECT_FLOAT_EQ(in().axis_raw("Pointer Y"), 0.75f);
+    // A position, not a motion: it holds on the frames the pointer is still.
+    h.frames(2);
+    EXPECT_FLOAT_EQ(in().axis_raw("Pointer X"), 0.25f);
+    km.add_motion(50.f, 0.f); // captured-mouse motion turns the view, not the pointer
+    km.set_pointer({1.4f, -0.2f});
+    h.frames(1);
+    EXPECT_FLOAT_EQ(in().axis_raw("Pointer X"), 1.f);
+    EXPECT_FLOAT_EQ(in().axis_raw("Pointer Y"), 0.f);
+    km.set_key(SDL_SCANCODE_F11, true);
+    h.frames(1);
+    EXPECT_TRUE(in().pressed("FullScreen"));
+
+    eng::Bindings bad;
+    std::vector<std::string> errors;
+    bad.parse("button Tap mouse:px\n", "b.txt", [&](const std::string& e) { errors.push_back(e); });
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "b.txt:1: mouse motion cannot hold a button");
 }
 
 TEST_F(DevicesTest, GamepadsAndTheKeyboardShareANameWithoutUndoingEachOther) {

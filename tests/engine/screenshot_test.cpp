@@ -12,6 +12,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
+#include "tests/engine/SoftwareWindow.h"
 #include "tests/support/Harness.h"
 
 #include <SDL.h>
@@ -32,51 +33,10 @@
 #include <thread>
 #include <vector>
 
-// Mesa's drivers keep a little memory for the life of the process and are unloaded when
-// the last window closes, which leaves the leak checker of the sanitizer build with
-// allocations it cannot name. Pinning the driver libraries keeps them named; their own
-// allocations are then left out of the report. None of this changes what is drawn.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:swrast_dri\nleak:libgallium\nleak:libEGL_mesa\nleak:libGLX_mesa\nleak:libLLVM\nleak:"
-           "libdbus\n";
-}
-
 namespace {
 
-const bool drivers_pinned = [] {
-    for (const char* lib :
-         {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
-        dlopen(lib, RTLD_NOW | RTLD_NODELETE);
-    return true;
-}();
-
-// Ends the whole test program when a test runs past its limit: a hung driver must fail the
-// run, not stall it.
-class Watchdog {
-public:
-    Watchdog(int seconds, std::string name)
-        : thread_([this, seconds, name] {
-              std::unique_lock<std::mutex> lock(mutex_);
-              if (!cv_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; })) {
-                  std::fprintf(stderr, "%s: timed out after %d s\n", name.c_str(), seconds);
-                  std::_Exit(1);
-              }
-          }) {}
-    ~Watchdog() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            done_ = true;
-        }
-        cv_.notify_all();
-        thread_.join();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    bool done_ = false;
-    std::thread thread_;
-};
+using test::drivers_pinned;
+using test::Watchdog;
 
 constexpr int W = 800, H = 450; // a canvas of 1280 × 720 at scale 0.625
 
@@ -326,12 +286,16 @@ TEST_F(ScreenshotTest, AnExplosionGlowsAndABombTimerReadsInTheWorld) {
 // Notes what the window's events made happen.
 struct EventLog : eng::Component {
     std::string log;
+    glm::vec2 fired_at{-1.f}; // "Pointer X", "Pointer Y" at the last fire press
     void Play() { log += "play "; }
     void Said(std::string what) { log += "said:" + what + " "; }
     void update() override {
         auto& in = eng::Engine::current().input();
         if (in.pressed("Jump")) log += "jump ";
-        if (in.pressed("Fire")) log += "fire ";
+        if (in.pressed("Fire")) {
+            log += "fire ";
+            fired_at = {in.axis_raw("Pointer X"), in.axis_raw("Pointer Y")};
+        }
     }
 };
 const eng::ComponentRegistration<EventLog> event_log_reg("ScreenshotEventLog", [](auto& t) {
@@ -353,6 +317,16 @@ void push_key(SDL_Scancode sc, bool down) {
     e.key.keysym.scancode = sc;
     SDL_PushEvent(&e);
 }
+// A finger at a fraction of the window (0..1 from the upper left).
+void push_finger(Uint32 type, float x, float y, SDL_FingerID id) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    SDL_PushEvent(&e);
+}
 // Typed text arrives in pieces that fit an event, as from a real keyboard.
 void push_text(std::string_view text) {
     while (!text.empty()) {
@@ -365,16 +339,23 @@ void push_text(std::string_view text) {
     }
 }
 
-TEST_F(ScreenshotTest, WindowEventsReachTheWidgetsTheGameAndTheConsole) {
+// Loads the menu with its PLAY button wired to the event log; returns the options of a
+// desktop run of `frames` frames.
+eng::DesktopOptions load_logged_menu(test::Harness& h, long frames) {
     std::string scene = menu_scene;
     scene.replace(scene.find(R"({"type": "Button"}], "children")"), 18,
                   R"({"type": "Button", "on_click": [{"target": "/Log:ScreenshotEventLog", "op": "Play"}]})");
     scene.insert(scene.find('[') + 1, R"({"name": "Log", "components": [{"type": "ScreenshotEventLog"}]},)");
     h.load_text(scene);
-    eng::Console console(h.engine);
     eng::DesktopOptions options;
-    options.frames = 4;
+    options.frames = frames;
     options.bindings_file = h.dir.file("bindings.txt");
+    return options;
+}
+
+TEST_F(ScreenshotTest, WindowEventsReachTheWidgetsTheGameAndTheConsole) {
+    const eng::DesktopOptions options = load_logged_menu(h, 4);
+    eng::Console console(h.engine);
     eng::Desktop desktop(h.engine, console, options);
     // A click on the PLAY button (the window's centre) presses it and is not the game's fire;
     // a click on the empty sky is.
@@ -399,6 +380,31 @@ TEST_F(ScreenshotTest, WindowEventsReachTheWidgetsTheGameAndTheConsole) {
     eng::Desktop again(h.engine, console, options);
     EXPECT_EQ(again.run(), 0);
     EXPECT_EQ(log->log, "said:hi ");
+}
+
+TEST_F(ScreenshotTest, TouchesReachTheWidgetsOrTapTheWorldAtThePointerAndF11SwitchesFullScreen) {
+    eng::Console console(h.engine);
+    eng::Desktop desktop(h.engine, console, load_logged_menu(h, 3));
+    eng::Window* window = h.engine.renderer().window();
+    ASSERT_TRUE(window);
+    const bool windowed = !window->fullscreen();
+    // A tap on PLAY plays; a finger on the empty sky is the primary pointer button there.
+    push_finger(SDL_FINGERDOWN, 0.5f, 0.5f, 7);
+    push_finger(SDL_FINGERUP, 0.5f, 0.5f, 7);
+    push_finger(SDL_FINGERDOWN, 0.1f, 0.2f, 8);
+    push_key(SDL_SCANCODE_F11, true);
+    EXPECT_EQ(desktop.run(), 0);
+    auto* log = h.component<EventLog>("Log");
+    ASSERT_TRUE(log);
+    EXPECT_EQ(log->log, "play fire ");
+    EXPECT_NEAR(log->fired_at.x, 0.1f, 0.01f);
+    EXPECT_NEAR(log->fired_at.y, 0.2f, 0.01f);
+    EXPECT_EQ(window->fullscreen(), windowed);
+    push_finger(SDL_FINGERUP, 0.1f, 0.2f, 8);
+    push_key(SDL_SCANCODE_F11, false);
+    EXPECT_EQ(desktop.run(), 0);
+    EXPECT_FALSE(h.engine.input().held("Fire"));
+    window->set_fullscreen(false);
 }
 
 TEST_F(ScreenshotTest, TheDesktopLoopWritesThePngAfterTheFramesAskedFor) {

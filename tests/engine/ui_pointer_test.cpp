@@ -266,3 +266,44 @@ TEST(UiPainterTest, FillAlignmentAndVisibilityShapeTheGeometry) {
 }
 
 } // namespace
+
+TEST(UiPainterTest, NamedSpritesDrawAsGeneratedIconsInTheirColourAndOthersAsPlainRectangles) {
+    struct Case {
+        const char* sprite;
+        int quads; // of the image's own colour (dimmed stars have another)
+        bool star_shaped;
+    };
+    const Case cases[] = {
+        {"sprites/stars_0.png", 1, true},
+        {"sprites/stars_2.png", 3, true},
+        {"builtin:star", 1, true},
+        {"sprites/lock.png", 2, false},
+        {"sprites/tick.png", 1, false},
+        {"sprites/fire.png", 1, false},
+        {"sprites/nothing_like_it.png", 1, false},
+    };
+    EXPECT_EQ(eng::UiPainter::sprite_name("sprites/ui/stars_1.png"), "stars_1");
+    EXPECT_EQ(eng::UiPainter::sprite_name("builtin:scope"), "scope");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sprite);
+        test::Harness h;
+        h.load_text(
+            std::string(R"({"objects": [{"name": "C", "components": [{"type": "Canvas"}], "children": [
+            {"name": "Icon", "components": [{"type": "RectTransform", "size_delta": [120, 40, 0]},
+            {"type": "Image", "color": [1, 0.8, 0.2, 1], "sprite": ")") +
+            c.sprite + R"("}]}]}]})");
+        eng::Renderer& r = h.engine.renderer();
+        eng::UiDrawList list;
+        r.build_ui(list);
+        const uint32_t gold = eng::pack_rgba(1, 0.8f, 0.2f, 1);
+        const eng::AtlasRegion& star = r.atlas().star();
+        int quads = 0, stars = 0;
+        for (size_t i = 0; i < list.vertices.size(); i += 4) {
+            if (list.vertices[i].rgba != gold) continue;
+            ++quads;
+            if (list.vertices[i].uv == star.uv0) ++stars;
+        }
+        EXPECT_EQ(quads, c.quads);
+        EXPECT_EQ(stars > 0, c.star_shaped);
+    }
+}

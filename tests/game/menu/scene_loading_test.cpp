@@ -4,6 +4,8 @@
 #include "MenuFixture.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
 #include "engine/ui/Image.h"
 #include "game/menu/ClickBehaviour.h"
 #include "game/menu/LoadSceneButton.h"
@@ -117,6 +119,24 @@ TEST_F(SceneLoadingTest, TapsReachOnlyTheButtonLayers) {
     engine().frame();
     engine().input().release("Fire");
     EXPECT_TRUE(site.clicked);
+}
+
+TEST_F(SceneLoadingTest, TheFullScreenKeySwitchesOnceHoweverManyLoadButtonsListen) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    config.windowed = true;
+    config.headless = false;
+    LoadButtons(4.f); // two load buttons, each listening to the key
+    eng::Window* window = engine().renderer().window();
+    if (!window) GTEST_SKIP() << "no window: " << engine().renderer().window_error();
+    const bool before = window->fullscreen();
+    engine().input().press("FullScreen");
+    engine().frame();
+    engine().input().release("FullScreen");
+    engine().frame();
+    EXPECT_NE(window->fullscreen(), before);
+    engine().input().press("FullScreen");
+    engine().frame();
+    EXPECT_EQ(window->fullscreen(), before);
 }
 
 TEST_F(SceneLoadingTest, ThePauseComponentShowsTheEnemyGroupOfTheGameTypeAndSwitchesOff) {

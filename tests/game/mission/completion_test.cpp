@@ -36,7 +36,7 @@ TEST_F(MissionTest, TenthKillCompletesTheMissionTwoSecondsLaterAndPays32) {
     EXPECT_TRUE(engine().ads().banner_visible());
     EXPECT_NEAR(store().get_float("Total Time Played"), GP_manager::timer, 1e-4f);
     EXPECT_EQ(store().get_int("Total Enemies Kills In All Missions"), 10);
-    EXPECT_EQ(store().get_int("Total Enemies Kills By Weapon Sniper"), 10);
+    EXPECT_EQ(store().get_int("Total Enemies Kills By Weapon M1911"), 10); // the primary gun in hand
     EXPECT_EQ(store().get_int("Total Enemies Kill In Mission1"), 10);
 }
 

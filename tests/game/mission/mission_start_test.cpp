@@ -45,7 +45,7 @@ TEST_F(MissionTest, StartResetsTheAttemptAndDrawsTheHudFromTheProfile) {
     EXPECT_EQ(PlayerPref::TotalMedal, 7);
     EXPECT_EQ(PlayerPref::TotalGrenade, 3);
     EXPECT_LT(GP_manager::timer, 0.1f);
-    EXPECT_EQ(m.bulletLeft, 8); // one more than the magazine, so the first refresh redraws
+    EXPECT_EQ(m.bulletLeft, PlayerPref::BulletLeft); // the gun in hand has reported its magazine
 
     EXPECT_EQ(TextOf(m.GPMain.TxtKill), "0/10");
     EXPECT_EQ(TextOf(m.GPMain.TxtCash), "50");
@@ -53,7 +53,7 @@ TEST_F(MissionTest, StartResetsTheAttemptAndDrawsTheHudFromTheProfile) {
     EXPECT_EQ(TextOf(m.GPMain.TxtGarnade), "03");
     EXPECT_EQ(TextOf(m.GPMain.TxtArmor), "00");
     EXPECT_TRUE(Shown(m.GPMain.ArmorAds)); // no armour left: offer the video
-    EXPECT_FALSE(Shown(m.GPMain.crossHair1));
+    EXPECT_TRUE(Shown(m.GPMain.crossHair1)); // an armed player aims
     EXPECT_EQ(store().get_int("Total Enemy In Mission 1"), 10);
     EXPECT_FALSE(store().has_key("Total Enemies Kill In Mission1"));
     EXPECT_FLOAT_EQ(engine().audio().listener_volume(), 1.f);

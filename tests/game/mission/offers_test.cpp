@@ -216,7 +216,7 @@ TEST_F(OffersTest, AmmunitionVideoFillsOrAddsSix) {
 TEST_F(OffersTest, TheWeaponLookupPastTheInventoryDoesNothing) {
     store().set_int("TotalDoller", 300);
     Play(Mission1);
-    PlayerPref::CurrentGunIndex = 7; // the inventory holds no such slot
+    PlayerPref::CurrentGunIndex = 99; // the inventory holds no such slot
     Offers().useButon_Bullet();
     Offers().BulletAdsByVedioAds();
     EXPECT_EQ(Cash(), 300);
