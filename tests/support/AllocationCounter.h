@@ -1,8 +1,8 @@
 #pragma once
 // Counts heap allocations (operator new) made while a scope is open, for tests that check a
-// steady frame allocates nothing. The counting operator new is defined once per test binary
-// (tests/*/allocation_counter.cpp); under the sanitizers, which own operator new, counting is
-// unavailable and such tests skip.
+// steady frame allocates nothing. The counting operator new is defined once, in
+// tests/support/AllocationCounter.cpp, which both test programs link; under the sanitizers,
+// which own operator new, counting is unavailable and such tests skip.
 namespace test {
 
 bool allocation_counting_available();
