@@ -1,6 +1,6 @@
 # A fresh profile with cash enough: open the shop, buy gun 2 (the MP5, 1500 cash), make it
 # the primary weapon, and launch mission 1 from its card; the mission starts with gun 2 as
-# its primary (weapon slot 4 once the weapons are in).
+# its primary, in hand as weapon slot 4.
 set pref.int:TotalDoller 5000
 frames 1
 call Canvas/MainMenu/BtnShop:Button.click
@@ -37,3 +37,7 @@ expect GP_Manager:GP_manager.GPMain.TxtKill.text "0/10"
 expect PlayerPref.primarygun 2
 expect PlayerPref.secondarygun 1
 expect PlayerPref.TotalDoller 3500
+# The bought gun is in hand once the player has drawn it: shop gun 2 is weapon slot 4.
+advance 1
+expect Weapons:PlayerWeapons.currentWeapon 4
+expect PlayerPref.CurrentWeaponName "MP5"
