@@ -6,7 +6,9 @@
 #include "engine/input/TouchControls.h"
 #include "engine/nav/NavWorld.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/AnimatedPanel.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
@@ -14,6 +16,7 @@
 #include "engine/ui/UiPointer.h"
 #include "tests/game/menu/MenuFixture.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -86,6 +89,44 @@ void ExpectAllReachable(eng::Engine& engine, const std::string& screen, size_t a
         EXPECT_TRUE(pointer.pressed(w.target)) << "covered by another widget";
         pointer.cancel_all();
     }
+}
+
+// Whether the object itself puts something on screen: an image that is not see-through, a
+// text with letters, an on-screen control or a slider.
+bool Draws(const eng::SceneObject& o) {
+    if (auto* i = o.get_component<eng::Image>(); i && i->enabled() && i->color.a > 0.f) return true;
+    if (auto* t = o.get_component<eng::Text>(); t && t->enabled() && !t->text.empty()) return true;
+    if (auto* b = o.get_component<eng::TouchButton>(); b && b->enabled() && !eng::TouchControls::hidden())
+        return true;
+    auto* s = o.get_component<eng::Slider>();
+    return s && s->enabled();
+}
+
+bool Overlap(const eng::Rect& a, const eng::Rect& b) {
+    return a.min.x < b.max().x && b.min.x < a.max().x && a.min.y < b.max().y && b.min.y < a.max().y;
+}
+
+bool Inside(const eng::Rect& inner, const eng::Rect& outer) {
+    constexpr float slack = 0.5f;
+    return inner.min.x >= outer.min.x - slack && inner.min.y >= outer.min.y - slack &&
+           inner.max().x <= outer.max().x + slack && inner.max().y <= outer.max().y + slack;
+}
+
+// The widgets below `root` that draw, each with its rectangle on a 1280 × 720 window.
+// `outermost` keeps only those with no drawing widget above them (a button's label goes
+// with its button).
+std::vector<Widget> drawn(eng::SceneObject& root, const eng::CanvasView& view, bool outermost) {
+    std::vector<Widget> out;
+    std::function<void(eng::SceneObject&, bool)> walk = [&](eng::SceneObject& o, bool under_drawn) {
+        if (!o.active_in_hierarchy()) return;
+        eng::Rect r;
+        const bool draws = eng::widget_rect(o, view, r) && Draws(o);
+        if (draws && !(outermost && under_drawn)) out.push_back({path_of(o), nullptr, r, false});
+        for (eng::SceneObject* child : o.children())
+            walk(*child, under_drawn || draws);
+    };
+    walk(root, false);
+    return out;
 }
 
 } // namespace
@@ -283,5 +324,107 @@ TEST_F(MenuTest, EachMissionsSceneryIsWalkableFromTheStartToTheEnemiesSpawnPoint
             ASSERT_TRUE(nav.find_path(start, to, path));
             EXPECT_EQ(path.status, eng::NavPathStatus::complete);
         }
+    }
+}
+
+// What a mission frame shows: the HUD's widgets lie on the canvas and apart from one another
+// (a stretched touch area or warning tint aside), and each pop-up, window and screen keeps
+// its widgets inside itself and on the canvas. The pop-ups that come and go during play
+// (notices, the task banner) never cover a HUD widget; a whole screen (pause, mission over)
+// lets no press through to what lies behind it.
+TEST_F(MenuTest, TheMissionHudsWidgetsKeepApartAndEveryPanelFitsTheCanvas) {
+    Load(1);
+    Frames(2);
+    Find("/Canvas/Briefing")->set_active(false);
+    eng::TouchControls::set_hidden(false);
+    Seconds(1.f); // the cash tag slides in
+    ASSERT_TRUE(Shown("/Canvas/OfferPanels/Cash"));
+    const eng::Rect canvas{{0.f, 0.f}, {static_cast<float>(W), static_cast<float>(H)}};
+    const eng::CanvasView view = eng::canvas_view(On<eng::Canvas>("/Canvas"), W, H);
+    auto spans_canvas = [&](const Widget& w) { return w.rect.size.x * w.rect.size.y > 0.2f * W * H; };
+    // Drawn as one mark: the crosshair and its centre dot.
+    auto together = [](const Widget& a, const Widget& b) {
+        return a.path.ends_with("/crossHair1") && b.path.ends_with("/crossCentre");
+    };
+
+    std::vector<Widget> hud;
+    for (const char* group : {"/Canvas/HUD", "/Canvas/TouchControls", "/Canvas/OfferPanels", "/Canvas/Offers"})
+        for (Widget& w : drawn(*Find(group), view, true))
+            if (!spans_canvas(w)) hud.push_back(std::move(w));
+    EXPECT_GE(hud.size(), 25u);
+    for (const char* must : {"/powerbar", "/TxtHealth", "/TxtAmmo", "/TxtCash", "/OfferPanels/Cash",
+                             "/BtnHealthOffer", "/BtnAmmoOffer", "/TxtAmo", "/TxtGarnade", "/Use", "/Fire"})
+        EXPECT_TRUE(std::ranges::any_of(hud, [&](const Widget& w) { return w.path.ends_with(must); })) << must;
+    for (size_t i = 0; i < hud.size(); ++i) {
+        EXPECT_TRUE(Inside(hud[i].rect, canvas)) << hud[i].path;
+        for (size_t j = i + 1; j < hud.size(); ++j) {
+            if (together(hud[i], hud[j]) || together(hud[j], hud[i])) continue;
+            EXPECT_FALSE(Overlap(hud[i].rect, hud[j].rect)) << hud[i].path << " and " << hud[j].path;
+        }
+    }
+
+    struct Panel {
+        const char* path;
+        bool during_play; // comes up while the player is fighting
+    };
+    const Panel panels[] = {
+        {"/Canvas/Pause", false},
+        {"/Canvas/GameOver", false},
+        {"/Canvas/Gamecompleted", false},
+        {"/Canvas/OfferPanels/health", false},
+        {"/Canvas/OfferPanels/bullets", false},
+        {"/Canvas/OfferPanels/Lackofcash", false},
+        {"/Canvas/Notices/EnjoyingWindow", false},
+        {"/Canvas/Notices/RateusWindow", false},
+        {"/Canvas/Notices/HeadShoot", true},
+        {"/Canvas/Notices/healthFull", true},
+        {"/Canvas/Notices/armorEquiped", true},
+        {"/Canvas/Notices/MagazineFull", true},
+        {"/Canvas/Notices/healthEquiped", true},
+        {"/Canvas/Notices/AmmoEquiped", true},
+        {"/Canvas/Notices/FreeGrenade", true},
+        {"/Canvas/Notices/FreeArmor", true},
+        {"/Canvas/Notices/TextMinesNearby", true},
+        {"/Canvas/Notices/TextExtraWarning", true},
+        {"/Canvas/TaskBanner/TargetTask", true},
+        {"/Canvas/TaskBanner/ExtraTaskComplete", true},
+    };
+    for (const Panel& p : panels) {
+        SCOPED_TRACE(p.path);
+        eng::SceneObject* panel = Find(p.path);
+        ASSERT_NE(panel, nullptr);
+        auto* slide = panel->get_component<eng::AnimatedPanel>();
+        if (slide)
+            slide->move_in();
+        else
+            panel->set_active(true);
+        Seconds(1.f);
+        ASSERT_TRUE(panel->active_in_hierarchy());
+        std::vector<Widget> widgets = drawn(*panel, view, false);
+        ASSERT_FALSE(widgets.empty());
+        const eng::Rect frame = widgets.front().rect; // the panel itself
+        EXPECT_EQ(widgets.front().path, path_of(*panel));
+        EXPECT_TRUE(Inside(frame, canvas));
+        for (const Widget& w : widgets)
+            EXPECT_TRUE(Inside(w.rect, frame)) << w.path;
+        if (p.during_play) {
+            for (const Widget& h : hud)
+                EXPECT_FALSE(Overlap(frame, h.rect)) << "covers " << h.path;
+        }
+        if (Inside(canvas, frame)) { // a whole screen: nothing behind it takes a press
+            eng::UiPointer& pointer = engine().renderer().pointer();
+            for (const Widget& w : pressable()) {
+                if (w.path == path_of(*panel) || w.path.starts_with(path_of(*panel) + "/")) continue;
+                glm::vec2 centre = w.rect.center();
+                pointer.press(0, {centre.x, static_cast<float>(H) - centre.y}, W, H);
+                EXPECT_FALSE(pointer.pressed(w.target)) << w.path << " takes a press through the screen";
+                pointer.cancel_all();
+            }
+        }
+        if (slide)
+            slide->move_out();
+        else
+            panel->set_active(false);
+        Seconds(1.f);
     }
 }

@@ -1,7 +1,8 @@
 // The shipped menu and mission scenes drawn by the OpenGL backend (Mesa's software renderer
 // through SDL's offscreen driver), judged by regions and colours: the menu's title and its
 // play button, and a mission frame with its lit scenery, health bar and fire button; zoomed
-// in, the scope covers the view. Each test has a time limit.
+// in, the scope covers the view; the proving ground is lit like the missions. Each test has
+// a time limit.
 #include "MenuFixture.h"
 
 #include "engine/render/Renderer.h"
@@ -104,4 +105,15 @@ TEST_F(WindowTest, AMissionFrameShowsItsSceneryUnderTheHudAndTheScopeCoversItWhe
     EXPECT_GT(Share(0, 0, 200, 200, Black), 0.95);      // the scope's frame
     EXPECT_GT(Share(1080, 520, 1280, 720, Black), 0.6); // (the HUD's buttons lie over a corner)
     EXPECT_LT(Share(560, 400, 720, 520, Black), 0.3);   // the view through it
+}
+
+TEST_F(WindowTest, TheProvingGroundIsLitBySunAndSky) {
+    Load(4);
+    Seconds(1.f);
+    if (!Draw()) GTEST_SKIP() << "no OpenGL window: " << engine().renderer().window_error();
+    auto lit = [](Rgb c) { return c.luma() > 40; }; // unlit, the floor is near black (about 18)
+    EXPECT_GT(Share(40, 40, 200, 160, lit), 0.9);  // the floor beside the tower
+    EXPECT_GT(Share(560, 20, 720, 100, lit), 0.9); // the runway under the player's feet
+    Rgb sky = At(640, 680);
+    EXPECT_GT(sky.b, sky.r);
 }
