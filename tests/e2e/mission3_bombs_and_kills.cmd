@@ -6,6 +6,9 @@ set PlayerPref.TotalEnemy 8
 load 3
 frames 5
 expect TimeBomb1:TimeBomb.RemainingTime 180
+# The second bomb stands in the sight of the square's guards; this run is about the bombs and
+# the kill count, so their bursts must not end it.
+set "FPS Player":FPSPlayer.invulnerable true
 # Three metres in front of the first bomb, looking at it.
 set "FPS Player".position (-10,1,17)
 advance 3.5
