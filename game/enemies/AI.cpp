@@ -163,16 +163,6 @@ glm::vec3 Flat(glm::vec3 v) {
     return {v.x, 0.f, v.z};
 }
 
-// Whether the weapon fires silenced. Read through the weapon's registered fields, so a weapon
-// type without silencers simply reads as loud.
-bool Silenced(WeaponBehavior& weapon) {
-    static const eng::FieldInfo* field = [&]() -> const eng::FieldInfo* {
-        const eng::FieldInfo* f = weapon.type().find_field("silentShots");
-        return f && f->type->kind == eng::Kind::Bool ? f : nullptr;
-    }();
-    return field && *static_cast<const bool*>(field->address(&weapon));
-}
-
 } // namespace
 
 // ---- references --------------------------------------------------------------------------
@@ -930,7 +920,7 @@ void AI::CanSeeTarget() {
             eng::SceneObject* t = target.get();
             if (FPSWalker->dropTime + 2.5f < now && playerDistance < listenRange &&
                 (t == player || (t && t == lean) || !t) && weapon && weapon->shootStartTime + 2.f > now &&
-                !Silenced(*weapon)) {
+                !weapon->silentShots) {
                 if (t && t == lean) {
                     targetEyeHeight = 0.f;
                     pursueTarget = true;

@@ -19,6 +19,7 @@
 #include "game/enemies/NPCSpawner.h"
 #include "game/enemies/PlayAudioAtPos.h"
 #include "game/enemies/RemoveBody.h"
+#include "game/mission/FreePooledObjects.h"
 #include "game/mission/GP_manager.h"
 #include "game/mission/Hostage.h"
 #include "game/mission/PlayerPref.h"
@@ -231,6 +232,9 @@ void CharacterDamage::Die() {
         brain->stop_all_routines();
     }
     if (!deadReplacement) return;
+    // Arrows stuck in the character drop to the ground as pickups, and pooled marks go home,
+    // rather than dying with the body they are parented to.
+    FreePooledObjects(object());
 
     eng::SceneObject* body = eng::instantiate(*deadReplacement);
     if (!body) return;

@@ -9,6 +9,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/enemies/AzuObjectPool.h"
 #include "game/enemies/Blast.h"
+#include "game/mission/FreePooledObjects.h"
 #include "game/mission/PlayerPref.h"
 #include "game/weapons/WeaponEffects.h"
 
@@ -126,5 +127,7 @@ eng::Routine ExplosiveObject::CleanUp() {
             object().set_active(false); // no pool in this scene: out of play until reused
         co_return;
     }
+    // Bullet marks and arrows stuck to it belong to the pool; they must not go with it.
+    FreePooledObjects(object());
     object().scene().destroy(object());
 }

@@ -8,6 +8,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/enemies/Blast.h"
+#include "game/mission/FreePooledObjects.h"
 #include "game/mission/MissionLinks.h"
 #include "game/weapons/WeaponEffects.h"
 
@@ -121,6 +122,7 @@ eng::Routine MineExplosion::Detonate() {
     if (wait > 0) co_await eng::wait_seconds(wait);
     while (explosionFX && explosionFX->is_playing())
         co_await eng::wait_seconds(kSoundCheckEvery);
+    FreePooledObjects(object()); // marks and arrows stuck to it outlive it
     object().scene().destroy(object());
 }
 

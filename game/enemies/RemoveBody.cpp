@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Scene.h"
+#include "game/mission/FreePooledObjects.h"
 
 namespace {
 
@@ -24,5 +25,7 @@ void RemoveBody::fixed_update() {
     if (static_cast<float>(eng::time().now) < startTime + bodyStayTime || object().destroying()) return;
     // The weapon stays where it lies when the body goes.
     if (GunPickup && GunPickup->parent()) GunPickup->set_parent(nullptr);
+    // So do the arrows stuck in it, and pooled marks go back to the pool.
+    FreePooledObjects(object());
     object().scene().destroy(object());
 }

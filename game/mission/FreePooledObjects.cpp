@@ -6,7 +6,6 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "game/enemies/AzuObjectPool.h"
 #include "game/enemies/PlayAudioAtPos.h"
@@ -25,13 +24,9 @@ void FreePooledObjects(eng::SceneObject& obj) {
     // A copy: recycling re-parents, which changes the list being walked.
     const std::vector<eng::SceneObject*> children = obj.children();
     for (eng::SceneObject* child : children) {
-        if (child->get_component<ArrowObject>()) {
+        if (auto* arrow = child->get_component<ArrowObject>()) {
             // An arrow stuck in the object drops into the world instead of vanishing.
-            auto* body = child->get_component<eng::Rigidbody>();
-            child->set_parent(nullptr);
-            if (body) body->is_kinematic = false;
-            if (auto* col = child->get_component<eng::Collider>()) col->set_is_trigger(false);
-            child->set_tag("Usable");
+            arrow->Fall();
             continue;
         }
         const int kind = pool->KindOf(child);

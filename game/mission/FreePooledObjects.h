@@ -1,7 +1,8 @@
 #pragma once
-// Before a pickup or a breakable is destroyed, whatever the scene's pool lent out and got
-// stuck to it goes back: bullet marks to the pool, arrows into the world (free, solid,
-// tagged "Usable"), so the pool never hands out an object that died with something else. The few steps every pickup shares live here too.
+// Before a pickup, a breakable, a dead character's body or a spent explosive is destroyed,
+// whatever the scene's pool lent out and got stuck to it goes back: bullet marks to the pool,
+// arrows into the world (free, solid, tagged "Usable"), so the pool never hands out an object
+// that died with something else. The few steps every pickup shares live here too.
 #include "engine/core/Value.h"
 
 #include <glm/vec3.hpp>

@@ -187,6 +187,11 @@ void Show(const eng::Ref<eng::SceneObject>& obj, bool on) {
     if (obj) obj->set_active(on);
 }
 
+// The zoom slider sets the scope's magnification, so it is on screen only with the scope.
+void ShowZoomSlider(const eng::Ref<eng::Slider>& slider, bool on) {
+    if (slider) slider->object().set_active(on);
+}
+
 void SetText(const eng::Ref<eng::Text>& label, const char* text) {
     if (label) label->text.assign(text);
 }
@@ -248,6 +253,7 @@ void GP_manager::start() {
     PlayerPref::is_apply_chang = is_apply_change;
 
     if (GPZoom.ZoomSlider) GPZoom.ZoomSlider->add_listener(*this, [this](float) { ValueChangeCheck(); });
+    ShowZoomSlider(GPZoom.ZoomSlider, false); // the scope is down at the start
 
     char kills[32];
     std::snprintf(kills, sizeof kills, "%d/%d", PlayerPref::KillEnemy, PlayerPref::TotalEnemy);
@@ -538,8 +544,10 @@ void GP_manager::Health(float health) {
 }
 
 void GP_manager::Ammo() {
-    if (bulletLeft == PlayerPref::BulletLeft) return;
+    // A pickup or an offer can top up the reserve alone: that redraws too, not only a shot.
+    if (bulletLeft == PlayerPref::BulletLeft && reserveShown_ == PlayerPref::Ammo) return;
     bulletLeft = PlayerPref::BulletLeft;
+    reserveShown_ = PlayerPref::Ammo;
     char buf[32];
     std::snprintf(buf, sizeof buf, "%d/%d", PlayerPref::BulletLeft, PlayerPref::Ammo);
     SetText(GPMain.TxtAmmo, buf);
@@ -615,6 +623,7 @@ void GP_manager::Zoom_in1() {
     // A zoom out within the layer delay must not be overtaken by this zoom in's late switch.
     stop_routine("SetLayerOnAll");
     start_routine("SetLayerOnAll", SetLayerOnAll(kScopeLayer, kScopeLayerDelay));
+    ShowZoomSlider(GPZoom.ZoomSlider, true);
     if (GPZoom.ZoomSlider) {
         GPZoom.ZoomSlider->set_value(kScopeSliderValue);
         PlayerPref::Fov = static_cast<int>(GPZoom.ZoomSlider->value);
@@ -628,6 +637,7 @@ void GP_manager::Zoom_in1() {
 void GP_manager::Zoom_out() {
     PlayerPref::IsZoom = false;
     Show(GPZoom.Zoomimage, false);
+    ShowZoomSlider(GPZoom.ZoomSlider, false);
     Show(GPZoom.MainMenu, true);
     Show(GPZoom.Jump, true);
     Show(GPZoom.garnade, true);

@@ -184,6 +184,7 @@ private:
     bool leaving_ = false;               // Replay, Home or NextMission is loading another scene
     static inline float timerSaved_ = 0; // part of `timer` already added to "Total Time Played"
     int shownMinutes_ = -1, shownSeconds_ = -1;
+    int reserveShown_ = 0; // the reserve `TxtAmmo` shows, beside `bulletLeft`
     bool clockRed_ = false;
     uint32_t armorTween_ = 0;
     eng::Ref<FPSPlayer> player_;

@@ -8,7 +8,6 @@
 #include "game/enemies/AI.h"
 
 #include <glm/geometric.hpp>
-#include <type_traits>
 
 namespace {
 
@@ -27,61 +26,6 @@ const eng::ComponentRegistration<MoveTrigger> reg("MoveTrigger", [](auto& t) {
 constexpr float kTurnSpeed = 10.f;
 constexpr float kTurnSeconds = 2.f;
 
-// What a trigger asks of the character's behaviour. A behaviour without one of these
-// members simply does not take part in that step.
-template <class A>
-void Lead(A& ai) {
-    if constexpr (requires { ai.leadPlayer = true; }) ai.leadPlayer = true;
-    if constexpr (requires { ai.followOnUse = false; }) ai.followOnUse = false;
-}
-
-template <class A>
-bool Followed(const A& ai) {
-    if constexpr (requires { bool(ai.followed); }) return ai.followed;
-    return false;
-}
-
-template <class A>
-void SetFollowed(A& ai, bool on) {
-    if constexpr (requires { ai.followed = on; }) ai.followed = on;
-}
-
-template <class A>
-bool MoveOrdered(A& ai, glm::vec3 to, bool run) {
-    if constexpr (requires { ai.GoToPosition(to, run); }) {
-        ai.GoToPosition(to, run);
-        return true;
-    }
-    return false;
-}
-
-template <class A>
-float ArrivalRadius(const A& ai) {
-    if constexpr (requires { float(ai.pickNextDestDist); }) return ai.pickNextDestDist;
-    return 2.5f;
-}
-
-template <class A>
-void TurnTo(A& ai, glm::vec3 at) {
-    if constexpr (requires { ai.cancelRotate = false; }) ai.cancelRotate = false;
-    if constexpr (requires { ai.RotateTowards(at, kTurnSpeed, kTurnSeconds, false); }) {
-        using R = decltype(ai.RotateTowards(at, kTurnSpeed, kTurnSeconds, false));
-        if constexpr (std::is_same_v<R, eng::Routine>)
-            ai.start_routine("RotateTowards", ai.RotateTowards(at, kTurnSpeed, kTurnSeconds, false));
-        else
-            ai.RotateTowards(at, kTurnSpeed, kTurnSeconds, false);
-    }
-}
-
-template <class A>
-eng::AudioSource* Voice(A& ai) {
-    if constexpr (requires { ai.vocalFx.get(); })
-        return ai.vocalFx.get();
-    else if constexpr (requires { static_cast<eng::AudioSource*>(ai.vocalFx); })
-        return ai.vocalFx;
-    return nullptr;
-}
-
 eng::SceneObject& Owner(eng::Collider& c) {
     eng::Rigidbody* body = c.attached_rigidbody();
     return body ? body->object() : c.object();
@@ -91,17 +35,21 @@ eng::SceneObject& Owner(eng::Collider& c) {
 
 void MoveTrigger::start() {
     if (!isStartingTrigger) set_enabled(false);
-    if (npcToMove) Lead(*npcToMove);
+    // A character on a scripted route leads the player; the use action no longer makes it follow.
+    if (AI* npc = npcToMove.get()) {
+        npc->leadPlayer = true;
+        npc->followOnUse = false;
+    }
 }
 
 void MoveTrigger::on_trigger_stay(eng::Collider& other) {
     // Contacts reach a disabled trigger too; only an enabled one acts.
     if (!enabled() || moved || Owner(other).tag() != "Player") return;
     AI* npc = npcToMove.get();
-    if (!npc || !npc->enabled() || Followed(*npc) || !movePosition) return;
-    if (!MoveOrdered(*npc, movePosition->transform().position(), runToGoal)) return;
+    if (!npc || !npc->enabled() || npc->followed || !movePosition) return;
+    npc->GoToPosition(movePosition->transform().position(), runToGoal);
     if (!followSnds.empty())
-        if (eng::AudioSource* voice = Voice(*npc)) {
+        if (eng::AudioSource* voice = npc->vocalFx.get()) {
             eng::Random& random = eng::random();
             voice->pitch = random.range(0.94f, 1.f);
             voice->spatial_blend = 1.f;
@@ -114,7 +62,7 @@ void MoveTrigger::on_trigger_stay(eng::Collider& other) {
         next->moved = false;
         next->rotated = false;
     }
-    SetFollowed(*npc, true);
+    npc->followed = true;
     moved = true;
 }
 
@@ -123,10 +71,12 @@ void MoveTrigger::update() {
     AI* npc = npcToMove.get();
     if (!npc) return;
     const float distance = glm::distance(movePosition->transform().position(), npc->transform().position());
-    if (distance >= ArrivalRadius(*npc)) return;
-    if (eng::SceneObject* player = eng::Engine::current().find("FPS Player"))
-        TurnTo(*npc, player->transform().position());
-    SetFollowed(*npc, false);
+    if (distance >= npc->pickNextDestDist) return;
+    if (eng::SceneObject* player = eng::Engine::current().find("FPS Player")) {
+        npc->cancelRotate = false;
+        npc->RotateTowards(player->transform().position(), kTurnSpeed, kTurnSeconds, false);
+    }
+    npc->followed = false;
     set_enabled(false);
     rotated = true;
 }

@@ -13,6 +13,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/enemies/AI.h"
+#include "game/enemies/NPCRegistry.h"
 #include "game/menu/MainMenu.h"
 #include "game/mission/AmmoPickup.h"
 #include "game/mission/GP_manager.h"
@@ -47,7 +49,9 @@ const eng::ComponentRegistration<FPSPlayer> reg("FPSPlayer", [](auto& t) {
         .field("WeaponEffectsComponent", &FPSPlayer::WeaponEffectsComponent)
         .field("WeaponPivotComponent", &FPSPlayer::WeaponPivotComponent)
         .field("CameraControlComponent", &FPSPlayer::CameraControlComponent)
+        .field("NPCRegistryComponent", &FPSPlayer::NPCRegistryComponent)
         .field("NPCMgrObj", &FPSPlayer::NPCMgrObj)
+        .field("AIComponent", &FPSPlayer::AIComponent)
         .field("weaponCameraObj", &FPSPlayer::weaponCameraObj)
         .field("weaponObj", &FPSPlayer::weaponObj)
         .field("painFadeObj", &FPSPlayer::painFadeObj)
@@ -197,6 +201,16 @@ eng::Image* MakeSprite(eng::SceneObject& canvas, const char* name) {
     return obj->add_component<eng::Image>();
 }
 
+constexpr float kGroundOrderReach = 500.f; // metres: how far away allies can be sent
+
+// The ally of faction 1 the player may command, when `hit` is one of its colliders (its body
+// or a body part) and it is switched on; null for anything else.
+AI* CommandableAlly(eng::SceneObject& hit) {
+    if (hit.layer() != 13) return nullptr;
+    AI* ai = hit.get_component_in_parent<AI>();
+    return ai && ai->factionNum == 1 && ai->followOnUse && ai->enabled() ? ai : nullptr;
+}
+
 } // namespace
 
 void FPSPlayer::HealPlayer(float healAmt) {
@@ -251,6 +265,7 @@ void FPSPlayer::start() {
     if (PlayerWeaponsComponent && !WeaponBehaviorComponent)
         WeaponBehaviorComponent = PlayerWeaponsComponent->CurrentWeaponBehaviorComponent;
     NPCMgrObj = engine.find("NPC Manager");
+    if (NPCMgrObj) NPCRegistryComponent = NPCMgrObj->get_component<NPCRegistry>();
     menuDisplayed = false;
 
     std::vector<eng::AudioSource*> sources;
@@ -284,6 +299,12 @@ void FPSPlayer::start() {
         fade->set_active(true);
         if (auto* f = fade->get_component<LevelLoadFade>())
             f->FadeAndLoadLevel({0.f, 0.f, 0.f, 1.f}, 2.f, true);
+        deathCover_ = eng::instantiate(*levelLoadFadeObj);
+        deathCover_->set_active(false);
+    }
+    if (painFadeObj) {
+        painFlash_ = eng::instantiate(*painFadeObj);
+        painFlash_->set_active(false);
     }
 
     if (healthGuiObj) {
@@ -476,10 +497,11 @@ void FPSPlayer::ShowHealth() {
 }
 
 void FPSPlayer::PainFlash(eng::Color color, float length) {
-    if (!painFadeObj) return;
-    eng::SceneObject* flash = eng::instantiate(*painFadeObj);
-    flash->set_active(true);
-    if (auto* fade = flash->get_component<PainFade>()) fade->FadeIn(color, painTexture, length);
+    // A new hit restarts the flash at its own strength rather than stacking another copy.
+    if (!painFlash_ && painFadeObj) painFlash_ = eng::instantiate(*painFadeObj);
+    if (!painFlash_) return;
+    painFlash_->set_active(true);
+    if (auto* fade = painFlash_->get_component<PainFade>()) fade->FadeIn(color, painTexture, length);
 }
 
 void FPSPlayer::PlayClip(const eng::AssetRef& clip, float volume) {
@@ -499,11 +521,9 @@ void FPSPlayer::Die() {
         FPSWalkerComponent->cancelSprint = true;
     }
     PlayerPref::IsGameOver = true;
-    if (levelLoadFadeObj) {
-        // The death's cover: a copy of the fade, left for the game-over screen to show over.
-        eng::SceneObject* fade = eng::instantiate(*levelLoadFadeObj);
-        fade->set_active(true);
-    }
+    // The death's cover: a copy of the fade, left for the game-over screen to show over.
+    if (!deathCover_ && levelLoadFadeObj) deathCover_ = eng::instantiate(*levelLoadFadeObj);
+    if (deathCover_) deathCover_->set_active(true);
     invoke("gameover", kGameOverDelay);
 }
 
@@ -765,17 +785,20 @@ void FPSPlayer::UseProbe() {
     // What is under the reticle within reach this frame.
     eng::RaycastHit hit;
     bool got = false;
+    glm::vec3 lookOrigin(0.f), lookDir(0.f, 0.f, 1.f);
     if (cam) {
         const eng::Transform& ct = cam->transform();
-        glm::vec3 dir = weapon ? weapon->weaponLookDirection : ct.forward();
-        if (!weapon || glm::dot(dir, dir) < 1e-6f) dir = ct.forward();
-        glm::vec3 origin = ct.position();
+        lookDir = weapon ? weapon->weaponLookDirection : ct.forward();
+        if (!weapon || glm::dot(lookDir, lookDir) < 1e-6f) lookDir = ct.forward();
+        lookOrigin = ct.position();
+        glm::vec3 origin = lookOrigin;
         const bool thirdPerson = CameraControlComponent && CameraControlComponent->thirdPersonActive;
         if (thirdPerson)
-            origin +=
-                dir * (CameraControlComponent->zoomDistance + CameraControlComponent->currentDistance + 0.5f);
+            origin += lookDir *
+                      (CameraControlComponent->zoomDistance + CameraControlComponent->currentDistance + 0.5f);
         const float reach = reachDistance + (walker ? walker->playerHeightMod : 0.f);
-        got = eng::physics().raycast(origin, dir, hit, reach, rayMask);
+        got = eng::physics().raycast(origin, lookDir, hit, reach, rayMask);
+        if (thirdPerson) lookDir = ct.forward(); // the ground order aims with the camera
     }
 
     // Press and release bookkeeping.
@@ -818,12 +841,31 @@ void FPSPlayer::UseProbe() {
                     pickupTex = pickupReticle;
                     UpdateReticle(false);
                 }
+            } else if (AI* ally = CommandableAlly(*hit.object)) {
+                AIComponent = ally;
+                pickupTex = pickupReticle;
+                UpdateReticle(false);
+                if (useHold && pickUpBtnState) {
+                    ally->CommandNPC();
+                    pickUpBtnState = false;
+                    if (walker) walker->cancelSprint = true;
+                }
             } else {
                 UpdateReticle(true);
             }
         } else {
             canBackstab = false;
             UpdateReticle(true);
+            // Use aimed at open ground sends the following allies there. The long ray is cast
+            // only while use is held, so an idle frame costs nothing.
+            if (cam && useHold && now - moveCommandedTime > 0.5f && NPCRegistryComponent) {
+                eng::RaycastHit ground;
+                if (eng::physics().raycast(lookOrigin, lookDir, ground, kGroundOrderReach, rayMask) &&
+                    ground.object && ground.object->layer() == 0) {
+                    NPCRegistryComponent->MoveFolowingNpcs(ground.point);
+                    moveCommandedTime = now;
+                }
+            }
         }
     }
     pickUpBtnState = !useHold;

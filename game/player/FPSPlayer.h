@@ -28,6 +28,7 @@ class Text;
 class Transform;
 } // namespace eng
 
+class AI;
 class CameraControl;
 class FPSRigidBodyWalker;
 class GP_manager;
@@ -35,6 +36,7 @@ class HealthText;
 class InputControl;
 class Ironsights;
 class MainMenu;
+class NPCRegistry;
 class PlayerWeapons;
 class SmoothMouseLook;
 class WeaponBehavior;
@@ -53,7 +55,9 @@ public:
     eng::Ref<WeaponEffects> WeaponEffectsComponent;
     eng::Ref<WeaponPivot> WeaponPivotComponent;
     eng::Ref<CameraControl> CameraControlComponent;
+    eng::Ref<NPCRegistry> NPCRegistryComponent;
     eng::Ref<eng::SceneObject> NPCMgrObj; // the object named "NPC Manager"
+    eng::Ref<AI> AIComponent;             // the last ally the use probe looked at
 
     // ---- scene objects ---------------------------------------------------------------
     eng::Ref<eng::SceneObject> weaponCameraObj;
@@ -231,6 +235,10 @@ private:
     void UseProbe();
     bool ReloadingNow() const;
 
+    // Made ahead at start so a hit or the death creates nothing: the one pain flash every
+    // hit restarts, and the death's cover.
+    eng::Ref<eng::SceneObject> painFlash_;
+    eng::Ref<eng::SceneObject> deathCover_;
     float crosshairShowTime_ = -10.f; // the reticle reappears 0.2 s after zoom ends
     bool useHoldPrev_ = false;
     glm::vec3 reticleScreen_{0.5f, 0.5f, 0.f};

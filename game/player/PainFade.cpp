@@ -12,12 +12,15 @@
 namespace {
 
 const eng::ComponentRegistration<PainFade> reg("PainFade", [](auto& t) {
-    t.field("overlay", &PainFade::overlay).field("startAlpha", &PainFade::startAlpha);
+    t.field("overlay", &PainFade::overlay)
+        .field("startAlpha", &PainFade::startAlpha)
+        .field("fadeLength", &PainFade::fadeLength)
+        .field("fadeStart", &PainFade::fadeStart);
 });
 
 } // namespace
 
-void PainFade::FadeIn(eng::Color color, eng::AssetRef fadeTexture, float fadeLength) {
+void PainFade::FadeIn(eng::Color color, const eng::AssetRef& fadeTexture, float fadeLength) {
     if (!overlay) {
         auto* canvas = get_component<eng::Canvas>();
         if (!canvas) canvas = object().add_component<eng::Canvas>();
@@ -31,19 +34,18 @@ void PainFade::FadeIn(eng::Color color, eng::AssetRef fadeTexture, float fadeLen
         overlay = picture->add_component<eng::Image>();
     }
     startAlpha = std::clamp(color.a, 0.f, 1.f);
-    overlay->sprite = std::move(fadeTexture);
+    if (overlay->sprite.path != fadeTexture.path) overlay->sprite = fadeTexture; // no copy when unchanged
     overlay->color = color;
     overlay->color.a = startAlpha;
-    stop_all_routines();
-    start_routine("Fade", Fade(fadeLength));
+    this->fadeLength = fadeLength;
+    fadeStart = static_cast<float>(eng::time().now);
 }
 
-eng::Routine PainFade::Fade(float fadeLength) {
-    float t = 0.f;
-    while (t < fadeLength) {
-        co_await eng::next_frame();
-        t += eng::time().delta;
-        if (overlay) overlay->color.a = startAlpha * std::max(0.f, 1.f - t / fadeLength);
+void PainFade::update() {
+    const float t = static_cast<float>(eng::time().now) - fadeStart;
+    if (t >= fadeLength) {
+        object().set_active(false);
+        return;
     }
-    object().scene().destroy(object());
+    if (overlay) overlay->color.a = startAlpha * std::max(0.f, 1.f - t / fadeLength);
 }

@@ -43,11 +43,13 @@ public:
 
     void InitializeProjectile();
     void HitTarget(const eng::RaycastHit& hitInfo);
+    // Lets go of what it stuck in and drops as a solid pickup ("Usable"), keeping its pose:
+    // when its target is switched off, dies or is removed.
+    void Fall();
 
     void awake() override;
     void update() override;
 
 private:
     void SetVisible(bool visible);
-    void Fall();
 };

@@ -17,6 +17,7 @@
 #include "game/enemies/ExplosiveObject.h"
 #include "game/enemies/LocationDamage.h"
 #include "game/enemies/MineExplosion.h"
+#include "game/enemies/Suicide.h"
 #include "game/mission/ComputerDestroy.h"
 #include "game/mission/GP_manager.h"
 #include "game/mission/Hostage.h"
@@ -832,7 +833,8 @@ bool WeaponBehavior::DamageByLayer(eng::SceneObject& target, float amount, glm::
         break;
     case 23:
         // The suicide bomber sets itself off when shot.
-        if (bullet) target.send_message("Attack");
+        if (bullet)
+            if (auto* bomber = target.get_component<Suicide>()) bomber->Attack();
         break;
     default:
         break;

@@ -55,3 +55,36 @@ TEST_F(EnemyTest, GroupMoveSendsFollowersButNotTheLeader) {
     for (const char* n : {"A1", "A2"})
         EXPECT_LT(glm::distance(Pos(n), point), Brain(n).pickNextDestDist + 2.f) << n;
 }
+
+// The player's use action: aimed at an ally it commands it, aimed at the ground it sends the
+// following allies there.
+TEST_F(EnemyTest, UseOnAnAllyCommandsItAndUseOnTheGroundSendsTheFollowers) {
+    LoadArena(Soldier("Ally", {0.f, 0.f, 1.3f}, 180.f, R"("standWatch": true)", "prefabs/enemies/ally.json"));
+    Seconds(2.1f);
+    AI& ally = Brain("Ally");
+    ASSERT_EQ(ally.factionNum, 1);
+    ASSERT_TRUE(ally.followOnUse);
+    ASSERT_FALSE(ally.followPlayer);
+
+    Tap("Use");
+    EXPECT_TRUE(ally.followPlayer);
+    EXPECT_EQ(Player().AIComponent.get(), &ally);
+    Seconds(1.1f); // the use control answers once a second
+    Tap("Use");
+    EXPECT_FALSE(ally.followPlayer) << "a second use tells it to stay";
+    EXPECT_FALSE(ally.orderedMove);
+
+    // Following again, then the player turns away and looks down at the field.
+    Seconds(1.1f);
+    Tap("Use");
+    ASSERT_TRUE(ally.followPlayer);
+    Seconds(1.1f);
+    Look().rotationX = 90.f;
+    Look().rotationY = -30.f;
+    Frames(3);
+    Tap("Use");
+    EXPECT_TRUE(ally.orderedMove);
+    EXPECT_FALSE(ally.followPlayer);
+    EXPECT_GT(ally.startPosition.x, 2.f) << "the point the player looked at";
+    EXPECT_NEAR(ally.startPosition.y, 0.f, 0.05f);
+}

@@ -7,12 +7,6 @@
 
 namespace {
 
-template <class A>
-constexpr bool kOrderable = requires(A& a) {
-    a.GoToPosition(glm::vec3(0.f), true);
-    a.followed = true;
-};
-
 class MoveTriggerTest : public HazardTest {
 public:
     MoveTrigger& Trigger(glm::vec3 at, bool starting) {
@@ -44,41 +38,32 @@ TEST_F(MoveTriggerTest, OnlyTheStartingTriggerIsArmed) {
     EXPECT_FALSE(second.moved);
 }
 
-template <class A = AI>
-void RunTheMove(MoveTriggerTest& t) {
-    if constexpr (kOrderable<A>) {
-        t.PlayArena();
-        eng::SceneObject* npcObj = t.engine().active_scene()->create_object("Ally");
-        npcObj->set_active(false); // kept asleep: only the orders it is given matter here
-        npcObj->transform().set_position({5, 0, 30});
-        A* npc = npcObj->add_component<A>();
-        MoveTrigger& first = t.Trigger({20, 1, 0}, true);
-        MoveTrigger& second = t.Trigger({40, 1, 0}, false);
-        first.npcToMove = npc;
-        first.movePosition = &t.Spot({10, 0, 30});
-        first.nextMoveTrigger = &second;
-        second.moved = second.rotated = true; // left over from an earlier run
-        t.Frames(1);
-        t.MovePlayer({20, 1, 0});
-        t.Frames(3);
-        EXPECT_TRUE(first.moved);
-        EXPECT_TRUE(npc->followed);
-        EXPECT_TRUE(second.enabled());
-        EXPECT_FALSE(second.moved);
-        EXPECT_FALSE(second.rotated);
-        EXPECT_FALSE(first.rotated);
-        npcObj->transform().set_position({10, 0, 30}); // arrived
-        t.Frames(2);
-        EXPECT_TRUE(first.rotated);
-        EXPECT_FALSE(npc->followed);
-        EXPECT_FALSE(first.enabled());
-    } else {
-        GTEST_SKIP() << "the characters take no move orders";
-    }
-}
-
 TEST_F(MoveTriggerTest, ThePlayerSendsTheCharacterAndItsArrivalTurnsIt) {
-    RunTheMove(*this);
+    PlayArena();
+    eng::SceneObject* npcObj = engine().active_scene()->create_object("Ally");
+    npcObj->set_active(false); // kept asleep: only the orders it is given matter here
+    npcObj->transform().set_position({5, 0, 30});
+    AI* npc = npcObj->add_component<AI>();
+    MoveTrigger& first = Trigger({20, 1, 0}, true);
+    MoveTrigger& second = Trigger({40, 1, 0}, false);
+    first.npcToMove = npc;
+    first.movePosition = &Spot({10, 0, 30});
+    first.nextMoveTrigger = &second;
+    second.moved = second.rotated = true; // left over from an earlier run
+    Frames(1);
+    MovePlayer({20, 1, 0});
+    Frames(3);
+    EXPECT_TRUE(first.moved);
+    EXPECT_TRUE(npc->followed);
+    EXPECT_TRUE(second.enabled());
+    EXPECT_FALSE(second.moved);
+    EXPECT_FALSE(second.rotated);
+    EXPECT_FALSE(first.rotated);
+    npcObj->transform().set_position({10, 0, 30}); // arrived
+    Frames(2);
+    EXPECT_TRUE(first.rotated);
+    EXPECT_FALSE(npc->followed);
+    EXPECT_FALSE(first.enabled());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "HazardFixture.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/input/Input.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/enemies/CharacterDamage.h"
 #include "game/enemies/DamageZone.h"
@@ -63,6 +64,21 @@ TEST_F(BomberTest, ShootingABomberSetsHimOffFromAnyDistance) {
     Seconds(1.1f);
     EXPECT_TRUE(Shown(gp().GPGameOver.GameOver));
     EXPECT_EQ(store().get_int("TotalDoller"), 12);
+}
+
+TEST_F(BomberTest, AShotFromThePlayersGunSetsABomberOff) {
+    PlayArena();
+    Suicide& bomber = Bomber({0, 0.5f, 12}); // raised so the level shot meets his chest
+    PlayerPref::AutoFire = false;            // the trigger is pulled by hand here
+    Seconds(2.1f);                           // the gun in hand is ready
+    EXPECT_FALSE(bomber.isDead);
+    engine().input().press("Fire");
+    Seconds(0.3f);
+    engine().input().release("Fire");
+    EXPECT_TRUE(bomber.isDead);
+    EXPECT_LT(Player().hitPoints, 1.f); // the time-over's 200
+    Seconds(1.1f);
+    EXPECT_TRUE(Shown(gp().GPGameOver.GameOver));
 }
 
 TEST_F(BomberTest, WithoutAMissionManagerAShotBomberStaysAlive) {

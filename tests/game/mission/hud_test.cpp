@@ -105,26 +105,31 @@ TEST_F(MissionTest, PlayerDeathHandsOverToTheGameOverOneSecondLater) {
     EXPECT_EQ(store().get_int("TotalDoller"), 4 * 2 + 12);
 }
 
-TEST_F(MissionTest, MagazineCounterRedrawsOnlyWhenTheMagazineChanges) {
+TEST_F(MissionTest, MagazineCounterRedrawsWhenTheMagazineOrTheReserveChanges) {
     Play(Mission1);
     GP_manager& m = gp();
     PlayerPref::BulletLeft = 5;
     PlayerPref::Ammo = 30;
     m.Ammo();
     EXPECT_EQ(TextOf(m.GPMain.TxtAmmo), "5/30");
-    PlayerPref::Ammo = 24; // the reserve alone waits for the next magazine change
+    PlayerPref::Ammo = 36; // a pickup tops up the reserve alone
     m.Ammo();
-    EXPECT_EQ(TextOf(m.GPMain.TxtAmmo), "5/30");
+    EXPECT_EQ(TextOf(m.GPMain.TxtAmmo), "5/36");
     PlayerPref::BulletLeft = 4;
     m.Ammo();
-    EXPECT_EQ(TextOf(m.GPMain.TxtAmmo), "4/24");
+    EXPECT_EQ(TextOf(m.GPMain.TxtAmmo), "4/36");
+    m.GPMain.TxtAmmo->text = "stale"; // nothing changed: no redraw
+    m.Ammo();
+    EXPECT_EQ(TextOf(m.GPMain.TxtAmmo), "stale");
 }
 
 TEST_F(MissionTest, ScopeHidesTheControlsAndShowsItsOverlayAQuarterSecondLater) {
     Play(Mission1);
     GP_manager& m = gp();
+    EXPECT_FALSE(Shown(&m.GPZoom.ZoomSlider->object())) << "the slider belongs to the scope";
     PlayerPref::IsGamePause = true; // zooming from the pause clears it through the slider
     m.Zoom_in1();
+    EXPECT_TRUE(Shown(&m.GPZoom.ZoomSlider->object()));
     EXPECT_TRUE(PlayerPref::IsZoom);
     EXPECT_FALSE(PlayerPref::IsGamePause);
     EXPECT_EQ(PlayerPref::Fov, 25);
@@ -143,6 +148,7 @@ TEST_F(MissionTest, ScopeHidesTheControlsAndShowsItsOverlayAQuarterSecondLater) 
     m.Zoom_out();
     EXPECT_FALSE(PlayerPref::IsZoom);
     EXPECT_FALSE(Shown(m.GPZoom.Zoomimage));
+    EXPECT_FALSE(Shown(&m.GPZoom.ZoomSlider->object()));
     EXPECT_TRUE(Shown(m.GPZoom.MoveInput));
     EXPECT_FLOAT_EQ(m.GPZoom.WeaponCamera->field_of_view(), 90.f);
     EXPECT_TRUE(m.GPMain.crossHair1->get_component<eng::Image>()->enabled());

@@ -36,33 +36,21 @@ public:
     void Click(std::string_view path) { On<eng::Button>(path).click(); }
 
     // A weapon in hand (slot 0) with `reserve` of `ceiling` rounds and 7 in the magazine.
-    template <class W = WeaponBehavior>
-    W* Weapon(int reserve, int ceiling) {
-        if constexpr (CarriesAmmo<W>) {
-            eng::SceneObject* gun =
-                engine().active_scene()->create_object("Gun", Find("FPS Player/Main Camera/Weapons"));
-            gun->set_active(false); // kept asleep: only its ammunition matters here
-            W* weapon = gun->add_component<W>();
-            weapon->ammo = reserve;
-            weapon->maxAmmo = ceiling;
-            weapon->bulletsLeft = 7;
-            auto& inventory = On<PlayerWeapons>("FPS Player/Main Camera/Weapons");
-            inventory.weaponOrder.assign(1, eng::Ref<eng::SceneObject>(gun));
-            PlayerPref::CurrentGunIndex = 0;
-            return weapon;
-        } else {
-            return nullptr;
-        }
+    WeaponBehavior* Weapon(int reserve, int ceiling) {
+        eng::SceneObject* gun =
+            engine().active_scene()->create_object("Gun", Find("FPS Player/Main Camera/Weapons"));
+        gun->set_active(false); // kept asleep: only its ammunition matters here
+        auto* weapon = gun->add_component<WeaponBehavior>();
+        weapon->ammo = reserve;
+        weapon->maxAmmo = ceiling;
+        weapon->bulletsLeft = 7;
+        auto& inventory = On<PlayerWeapons>("FPS Player/Main Camera/Weapons");
+        inventory.weaponOrder.assign(1, eng::Ref<eng::SceneObject>(gun));
+        PlayerPref::CurrentGunIndex = 0;
+        return weapon;
     }
-    template <class W = WeaponBehavior>
-    static int Reserve(const W* w) {
-        if constexpr (CarriesAmmo<W>) return static_cast<int>(w->ammo);
-        return 0;
-    }
+    static int Reserve(const WeaponBehavior* w) { return w->ammo; }
 };
-
-#define REQUIRE_WEAPON_AMMO()                                                                                \
-    if constexpr (!CarriesAmmo<WeaponBehavior>) GTEST_SKIP() << "the weapons carry no magazine or reserve"
 
 TEST_F(OffersTest, BuyingHealthHealsTenUpToTheCeilingAndCharges100) {
     store().set_int("TotalDoller", 150);
@@ -142,7 +130,6 @@ TEST_F(OffersTest, TheLackOfCashTimeStopComesOnlyWhileTheWindowIsUp) {
 }
 
 TEST_F(OffersTest, AmmunitionForCash) {
-    REQUIRE_WEAPON_AMMO();
     struct Case {
         const char* name;
         int cash, reserve, ceiling;
@@ -196,7 +183,6 @@ TEST_F(OffersTest, AVideoGrantClosesTheOfferAndLiftsTheStop) {
 }
 
 TEST_F(OffersTest, AmmunitionVideoFillsOrAddsSix) {
-    REQUIRE_WEAPON_AMMO();
     Play(Mission1);
     auto* weapon = Weapon(100, 104);
     Offers().BulletAnimate_in();

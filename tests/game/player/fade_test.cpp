@@ -71,6 +71,16 @@ TEST_F(PlayerTest, APainFlashStartsAtTheHitsStrengthAndFadesOverThreeQuartersOfA
     flash = Live<PainFade>(engine());
     ASSERT_NE(flash, nullptr);
     EXPECT_FLOAT_EQ(flash->startAlpha, 1.f);
+
+    // A hit during the flash restarts the same flash at its own strength.
+    Seconds(0.3f);
+    Player().ApplyDamage(2.f);
+    EXPECT_EQ(Live<PainFade>(engine()), flash);
+    EXPECT_NEAR(flash->overlay->color.a, 0.4f, 1e-5f);
+    Seconds(0.7f);
+    EXPECT_NEAR(flash->overlay->color.a, 0.4f * (1.f - 0.7f / 0.75f), 0.01f);
+    Seconds(0.1f);
+    EXPECT_EQ(Live<PainFade>(engine()), nullptr);
 }
 
 } // namespace
