@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 #include "game/player/HealthText.h"
 #include "game/player/PainFade.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <functional>
 
@@ -245,3 +246,30 @@ TEST_F(PlayerTest, TheSniperScopeGoesUpAndDownThroughTheMissionManager) {
 }
 
 } // namespace
+
+// A hit in a fire fight is steady work: it flashes, shakes and redraws the health without
+// touching the heap, once the scene's first delayed call has set its list up.
+TEST_F(PlayerTest, ASteadyHitAllocatesNothing) {
+    if (!test::allocation_counting_available()) GTEST_SKIP() << "the sanitizers own operator new";
+    Load(Mission1);
+    Seconds(2.f);
+    Player().ApplyDamage(1.f); // warm up: the flash, the read-out and the delayed-call list
+    Seconds(1.f);
+    for (int i = 0; i < 3; ++i) {
+        long hit = 0, frame = 0;
+        {
+            test::AllocationCount counter;
+            Player().ApplyDamage(1.f);
+            hit = counter.count();
+        }
+        {
+            test::AllocationCount counter;
+            Frames(1);
+            frame = counter.count();
+        }
+        EXPECT_EQ(hit, 0) << "hit " << i;
+        EXPECT_EQ(frame, 0) << "the frame after hit " << i;
+        Seconds(0.3f);
+    }
+    EXPECT_LT(Player().hitPoints, 100.f); // the hits did land
+}
