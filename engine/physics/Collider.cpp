@@ -33,6 +33,11 @@ Rigidbody* Collider::attached_rigidbody() const {
     return r && r->body ? r->body->rb : nullptr;
 }
 
+SceneObject& Collider::body_object() const {
+    Rigidbody* body = attached_rigidbody();
+    return body ? body->object() : object();
+}
+
 bool Collider::simulated() const {
     if (!world_) return false;
     PhysicsWorld::Impl& w = *world_->impl_;

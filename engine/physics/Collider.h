@@ -36,6 +36,8 @@ public:
 
     // The body this collider moves with; null for static scenery and while not simulated.
     Rigidbody* attached_rigidbody() const;
+    // The object this collider acts for: the one carrying its body, else its own.
+    SceneObject& body_object() const;
     // True while the collider is part of the physics world.
     bool simulated() const;
 

@@ -17,18 +17,12 @@ const eng::ComponentRegistration<DamageZone> reg("DamageZone", [](auto& t) {
         .field("FPSPlayerComponent", &DamageZone::FPSPlayerComponent);
 });
 
-// The object that carries the collider's body, or the collider's own.
-eng::SceneObject& Owner(eng::Collider& c) {
-    eng::Rigidbody* body = c.attached_rigidbody();
-    return body ? body->object() : c.object();
-}
-
 } // namespace
 
 void DamageZone::on_trigger_stay(eng::Collider& other) {
     const float now = static_cast<float>(eng::time().now);
     if (now < damageTime) return;
-    eng::SceneObject& who = Owner(other);
+    eng::SceneObject& who = other.body_object();
     if (who.tag() == "Player") {
         if (!FPSPlayerComponent) FPSPlayerComponent = who.get_component<FPSPlayer>();
         if (!FPSPlayerComponent) return;

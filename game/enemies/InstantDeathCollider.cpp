@@ -18,7 +18,7 @@ void InstantDeathCollider::awake() {
 
 void InstantDeathCollider::on_trigger_enter(eng::Collider& other) {
     eng::Rigidbody* body = other.attached_rigidbody();
-    eng::SceneObject& who = body ? body->object() : other.object();
+    eng::SceneObject& who = other.body_object();
     if (who.tag() == "Player") {
         if (auto* player = who.get_component<FPSPlayer>())
             player->ApplyDamage(player->maximumHitPoints + 1.f);

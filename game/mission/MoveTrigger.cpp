@@ -26,11 +26,6 @@ const eng::ComponentRegistration<MoveTrigger> reg("MoveTrigger", [](auto& t) {
 constexpr float kTurnSpeed = 10.f;
 constexpr float kTurnSeconds = 2.f;
 
-eng::SceneObject& Owner(eng::Collider& c) {
-    eng::Rigidbody* body = c.attached_rigidbody();
-    return body ? body->object() : c.object();
-}
-
 } // namespace
 
 void MoveTrigger::start() {
@@ -44,7 +39,7 @@ void MoveTrigger::start() {
 
 void MoveTrigger::on_trigger_stay(eng::Collider& other) {
     // Contacts reach a disabled trigger too; only an enabled one acts.
-    if (!enabled() || moved || Owner(other).tag() != "Player") return;
+    if (!enabled() || moved || other.body_object().tag() != "Player") return;
     AI* npc = npcToMove.get();
     if (!npc || !npc->enabled() || npc->followed || !movePosition) return;
     npc->GoToPosition(movePosition->transform().position(), runToGoal);

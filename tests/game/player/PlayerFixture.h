@@ -1,12 +1,8 @@
 #pragma once
-// A headless engine with a throwaway profile for the player's tests: the real player
-// prefab in the proving ground, a mission scene, or a small scene of its own (a flat field,
-// a ledge of a given height), stepped through the real loop with real physics. The shared
-// state goes back to its start-of-process values before every test.
-#include "engine/core/Engine.h"
+// The player's tests: the real player prefab in the proving ground, a mission scene, or a
+// small scene of its own (a flat field, a ledge of a given height), stepped through the real
+// loop with real physics.
 #include "engine/core/Reflection.h"
-#include "engine/core/Scene.h"
-#include "engine/input/Input.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/mission/GP_manager.h"
@@ -19,49 +15,28 @@
 #include "game/player/SmoothMouseLook.h"
 #include "game/weapons/PlayerWeapons.h"
 #include "game/weapons/WeaponBehavior.h"
+#include "tests/game/support/GameFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
-class PlayerTest : public ::testing::Test {
+class PlayerTest : public test::GameFixture {
 public:
     enum SceneIndex { Mission1 = 1, Mission3 = 3, ProvingGround = 4 };
 
     void SetUp() override {
-        RestoreSharedState();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("player_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter_++));
-        std::filesystem::create_directories(dir_);
-        eng::EngineConfig config;
-        config.profile_path = (dir_ / "profile.db").string();
-        if (const char* assets = std::getenv("SHOOTER_ASSETS")) config.assets_dir = assets;
-        engine_ = std::make_unique<eng::Engine>(config);
+        GameFixture::SetUp();
+        engine(); // started at once: the player's tests never change the configuration
     }
-
-    void TearDown() override {
-        engine_.reset();
-        RestoreSharedState();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-
-    eng::Engine& engine() { return *engine_; }
-    eng::Input& input() { return engine_->input(); }
 
     // Loads scene `index` of the build list and runs its first frame.
     void Load(int index) {
-        std::string error;
-        ASSERT_TRUE(engine().scenes().read_build_list(error)) << error;
         PlayerPref::IsComeFromMenu = false; // no briefing over a mission
-        ASSERT_TRUE(engine().scenes().load_now(index, error)) << error;
+        LoadScene(index);
         engine().frame();
     }
     // A scene of its own: `objects` (scene-file objects, comma separated) and the player
@@ -91,8 +66,6 @@ public:
         return buf;
     }
 
-    void Frames(int n) { engine().run_frames(n); }
-    void Seconds(float s) { engine().run_seconds(s); }
     float Now() const { return static_cast<float>(engine_->time().now); }
 
     eng::SceneObject& Body() { return *engine().find("FPS Player"); }
@@ -149,13 +122,4 @@ public:
         input().release(name);
         Frames(1);
     }
-
-private:
-    // Back to the values the process started with, captured before the first test ran,
-    // and left that way for whatever runs next.
-    static void RestoreSharedState();
-
-    std::unique_ptr<eng::Engine> engine_;
-    std::filesystem::path dir_;
-    static inline int counter_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "tests/game/support/SharedState.h"
 
 #include "engine/core/Reflection.h"
+#include "game/menu/MM_manager.h"
 #include "game/mission/GP_manager.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,9 @@ void restore_shared_state() {
         fields[i].type->set(fields[i].address(nullptr), SharedStateSnapshot::values[i], err);
     }
     GP_manager::timer = 0;
+    MM_manager::TotalGrenade = 0;
+    MM_manager::TotalArmor = 0;
+    MM_manager::Gun_Num = 0;
 }
 
 } // namespace test

@@ -4,7 +4,7 @@
 namespace test {
 
 // Restores PlayerPref to its values at process start (captured once, before any test ran)
-// and zeroes the attempt's clock.
+// and zeroes the attempt's clock and the menu's mirrors of the stored grenades and armour.
 void restore_shared_state();
 
 } // namespace test
